@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <string>
 #include <tuple>
 
 // The numbers of models and configuration parts are stored in patch files and
@@ -124,6 +125,9 @@ struct ModelConfig
     {
     }
 
+    /** The texts of the non-zero parts in pt, st, dt, mt order, joined by one space. */
+    std::string toString() const;
+
     bool operator==(const ModelConfig &o) const = default;
     bool operator<(const ModelConfig &o) const
     {
@@ -145,4 +149,11 @@ struct ModelConfigHash
         return (size_t)h;
     }
 };
+
+/** Display texts; numbers outside an enumeration give its error text. */
+std::string toString(const FilterModel &m);
+std::string toString(const Passband &p);
+std::string toString(const Slope &s);
+std::string toString(const DriveMode &d);
+std::string toString(const FilterSubModel &m);
 } // namespace ovk::filtersplusplus

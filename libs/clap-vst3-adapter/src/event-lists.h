@@ -1,0 +1,74 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <clap/events.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
+#include "edit-ring.h"
+#include "param-table.h"
+
+namespace clapvst3
+{
+/**
+ * The CLAP input event list of one process or flush call, built from the
+ * host's parameter queues and note events. Storage is reserved up front, so filling it on the
+ * audio thread allocates nothing; points beyond the capacity are dropped.
+ */
+class InputEvents
+{
+  public:
+    explicit InputEvents(uint32_t capacity = 16384);
+
+    /**
+     * Replaces the list with every point of `changes` as a plain parameter value
+     * (unknown ids skipped) and every note-on and note-off of `notes` whose bus
+     * index is below `noteBuses`, ordered by sample offset, events of one time
+     * keeping the host's order. Either source may be null. Offsets are clamped
+     * into [0, frames - 1].
+     */
+    void fill(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
+              int32_t noteBuses, const ParamTable &params, uint32_t frames);
+    void clear() { count = 0; }
+
+    const clap_input_events_t *list() const { return &clapList; }
+    uint32_t size() const { return count; }
+
+  private:
+    union AnyEvent
+    {
+        clap_event_header_t header;
+        clap_event_param_value_t param;
+        clap_event_note_t note;
+    };
+    void addParamChanges(Steinberg::Vst::IParameterChanges *changes, const ParamTable &params,
+                         int32_t lastFrame);
+    void addNotes(Steinberg::Vst::IEventList *notes, int32_t noteBuses, int32_t lastFrame);
+
+    std::vector<AnyEvent> events;
+    std::vector<uint32_t> order;
+    uint32_t count{0};
+    clap_input_events_t clapList{};
+};
+
+/**
+ * The CLAP output event list: forwards parameter values and gestures to the
+ * edit ring (any other event is dropped, as VST3 has nowhere to put it).
+ */
+class OutputEvents
+{
+  public:
+    explicit OutputEvents(EditRing &ring);
+    const clap_output_events_t *list() const { return &clapList; }
+
+  private:
+    EditRing &ring;
+    clap_output_events_t clapList{};
+};
+} // namespace clapvst3

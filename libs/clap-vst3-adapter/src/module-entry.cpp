@@ -1,0 +1,43 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+
+// The VST3 module entry points of a file that also carries a CLAP plug-in.
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include "clap-module.h"
+#include "factory.h"
+
+namespace
+{
+clapvst3::Factory *factory{nullptr};
+}
+
+extern "C"
+{
+    SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory *PLUGIN_API GetPluginFactory()
+    {
+        if (!factory)
+        {
+            auto *module = clapvst3::ClapModule::instance();
+            if (!module)
+                return nullptr;
+            factory = new clapvst3::Factory(*module);
+        }
+        factory->addRef();
+        return factory;
+    }
+
+    SMTG_EXPORT_SYMBOL bool ModuleEntry(void *) { return true; }
+
+    SMTG_EXPORT_SYMBOL bool ModuleExit()
+    {
+        if (factory)
+            factory->release();
+        factory = nullptr;
+        clapvst3::ClapModule::shutdown();
+        return true;
+    }
+}

@@ -1,0 +1,249 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/log.h>
+#include <clap/ext/note-ports.h>
+#include <clap/ext/params.h>
+#include <clap/ext/plugin-info-as-vst3.h>
+#include <clap/ext/posix-fd-support.h>
+#include <clap/ext/state.h>
+#include <clap/ext/timer-support.h>
+#include <clap/factory/plugin-factory.h>
+#include <clap/host.h>
+#include <clap/plugin.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include "edit-ring.h"
+#include "event-lists.h"
+#include "param-table.h"
+#include "run-loop-bridge.h"
+
+namespace clapvst3
+{
+// IComponent and IEditController both declare getState and setState with the
+// same signature; these facets give the two meanings distinct names so one
+// object can be both.
+class ComponentFacet : public Steinberg::Vst::IComponent
+{
+  public:
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream *state) final
+    {
+        return setComponentStateBytes(state);
+    }
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream *state) final
+    {
+        return getComponentStateBytes(state);
+    }
+
+  protected:
+    virtual Steinberg::tresult setComponentStateBytes(Steinberg::IBStream *state) = 0;
+    virtual Steinberg::tresult getComponentStateBytes(Steinberg::IBStream *state) = 0;
+};
+
+class ControllerFacet : public Steinberg::Vst::IEditController
+{
+  public:
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream *state) final
+    {
+        return setControllerState(state);
+    }
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream *state) final
+    {
+        return getControllerState(state);
+    }
+
+  protected:
+    virtual Steinberg::tresult setControllerState(Steinberg::IBStream *state) = 0;
+    virtual Steinberg::tresult getControllerState(Steinberg::IBStream *state) = 0;
+};
+
+/**
+ * One CLAP plug-in presented as a VST3 audio effect: component, audio
+ * processor and edit controller in one object (the single-component form), so
+ * the controller needs no separate connection to the processor.
+ *
+ * Threads: VST3's UI thread is taken to be the thread that calls `initialize`;
+ * it serves as the CLAP main thread. `process` runs on the host's audio thread.
+ * The plug-in's requests (callback, flush, rescan) and its edits are carried
+ * to the UI thread and done there: from the run loop's idle timer when the host
+ * offers a run loop, and otherwise at the next UI-thread call from the host.
+ */
+class PluginInstance final : public ComponentFacet,
+                             public Steinberg::Vst::IAudioProcessor,
+                             public ControllerFacet,
+                             public Steinberg::Vst::IProcessContextRequirements
+{
+  public:
+    PluginInstance(const clap_plugin_factory_t *factory, std::string pluginId);
+    ~PluginInstance();
+    PluginInstance(const PluginInstance &) = delete;
+    PluginInstance &operator=(const PluginInstance &) = delete;
+
+    // FUnknown
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void **obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+    // IPluginBase (shared by IComponent and IEditController)
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown *context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // IComponent
+    Steinberg::tresult PLUGIN_API getControllerClassId(Steinberg::TUID classId) override;
+    Steinberg::tresult PLUGIN_API setIoMode(Steinberg::Vst::IoMode mode) override;
+    Steinberg::int32 PLUGIN_API getBusCount(Steinberg::Vst::MediaType type,
+                                            Steinberg::Vst::BusDirection dir) override;
+    Steinberg::tresult PLUGIN_API getBusInfo(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                             Steinberg::int32 index, Steinberg::Vst::BusInfo &bus) override;
+    Steinberg::tresult PLUGIN_API getRoutingInfo(Steinberg::Vst::RoutingInfo &inInfo,
+                                                 Steinberg::Vst::RoutingInfo &outInfo) override;
+    Steinberg::tresult PLUGIN_API activateBus(Steinberg::Vst::MediaType type,
+                                              Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                                              Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+
+    // IAudioProcessor
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement *inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement *outputs,
+                                                     Steinberg::int32 numOuts) override;
+    Steinberg::tresult PLUGIN_API getBusArrangement(Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                                                    Steinberg::Vst::SpeakerArrangement &arr) override;
+    Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override { return 0; }
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup &setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData &data) override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override { return Steinberg::Vst::kNoTail; }
+
+    // IProcessContextRequirements
+    Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
+
+    // IEditController
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream *state) override;
+    Steinberg::int32 PLUGIN_API getParameterCount() override;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                   Steinberg::Vst::ParameterInfo &info) override;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                        Steinberg::Vst::ParamValue valueNormalized,
+                                                        Steinberg::Vst::String128 string) override;
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id,
+                                                        Steinberg::Vst::TChar *string,
+                                                        Steinberg::Vst::ParamValue &valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API
+    normalizedParamToPlain(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API
+    plainParamToNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue plainValue) override;
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                     Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler *handler) override;
+    Steinberg::IPlugView *PLUGIN_API createView(Steinberg::FIDString name) override;
+
+    /**
+     * Hands the plug-in's timers and descriptors to a Linux run loop (UI thread).
+     * `initialize` does this with the run loop of the host context, if it has one.
+     */
+    void attachRunLoop(Steinberg::Linux::IRunLoop *loop);
+
+  protected:
+    Steinberg::tresult setComponentStateBytes(Steinberg::IBStream *state) override;
+    Steinberg::tresult getComponentStateBytes(Steinberg::IBStream *state) override;
+    Steinberg::tresult setControllerState(Steinberg::IBStream *state) override;
+    Steinberg::tresult getControllerState(Steinberg::IBStream *state) override;
+
+  private:
+    struct Bus
+    {
+        clap_audio_port_info_t info{};
+        bool active{true};
+    };
+    /** A CLAP note input port, shown as a VST3 event input bus. */
+    struct NoteBus
+    {
+        std::string name;
+        Steinberg::int32 channels{16};
+        bool main{false};
+    };
+
+    static PluginInstance &fromHost(const clap_host_t *host);
+    RunLoopBridge::Callbacks runLoopCallbacks();
+    // The host extensions the plug-in can ask for; members so they may reach private state.
+    static const clap_host_params_t hostParams;
+    static const clap_host_timer_support_t hostTimers;
+    static const clap_host_posix_fd_support_t hostFds;
+
+    void rescanParams(clap_param_rescan_flags flags);
+    void readPorts();
+    std::vector<Bus> &buses(Steinberg::Vst::BusDirection dir);
+    const clap_param_info_t *paramInfo(Steinberg::Vst::ParamID id) const;
+
+    bool onUiThread() const;
+    /** UI thread: does what the plug-in asked for and hands its edits to the host. */
+    void runMainThreadWork();
+    void deliverEdits();
+    void requestRestart(Steinberg::int32 flags);
+    void stopProcessing();
+
+    /** Audio thread: CLAP buffers over the host's; missing or inactive inputs read silence. */
+    void bindInputs(Steinberg::Vst::ProcessData &data, uint32_t frames);
+    /** Audio thread: CLAP buffers over the host's; missing or inactive outputs go to scratch. */
+    void bindOutputs(Steinberg::Vst::ProcessData &data);
+    bool sharesOutput(const Steinberg::Vst::ProcessData &data, const float *buffer) const;
+
+    std::atomic<uint32_t> refCount{1};
+    const clap_plugin_factory_t *factory;
+    std::string pluginId;
+    clap_host_t host{};
+    const clap_plugin_t *plugin{nullptr};
+    const clap_plugin_params_t *pluginParams{nullptr};
+    const clap_plugin_state_t *pluginState{nullptr};
+    const clap_plugin_audio_ports_t *pluginPorts{nullptr};
+    const clap_plugin_timer_support_t *pluginTimers{nullptr};
+    const clap_plugin_posix_fd_support_t *pluginFds{nullptr};
+    const clap_plugin_note_ports_t *pluginNotePorts{nullptr};
+    const clap_plugin_as_vst3_t *pluginAsVst3{nullptr};
+
+    Steinberg::FUnknown *hostContext{nullptr};
+    Steinberg::Vst::IComponentHandler *componentHandler{nullptr};
+    std::thread::id uiThread;
+
+    ParamTable params;
+    std::vector<Bus> inputBuses, outputBuses;
+    std::vector<NoteBus> noteBuses;
+
+    double sampleRate{44100};
+    uint32_t maxFrames{1024};
+    bool active{false};
+    std::atomic<bool> clapProcessing{false};
+
+    // Audio-thread scratch, sized in setupProcessing while inactive.
+    std::vector<float> silence, inputCopies, discard;
+    std::vector<clap_audio_buffer_t> clapInputs, clapOutputs;
+    std::vector<float *> inputPointers, outputPointers;
+    InputEvents inputEvents;
+    EditRing edits;
+    OutputEvents outputEvents{edits};
+    int64_t steadyTime{0};
+
+    std::atomic<bool> callbackRequested{false}, flushRequested{false};
+    std::atomic<int32_t> pendingRestartFlags{0};
+    std::set<clap_id> openGestures;
+    bool inMainThreadWork{false};
+    RunLoopBridge runLoop;
+};
+} // namespace clapvst3

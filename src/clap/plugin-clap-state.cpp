@@ -1,0 +1,140 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ovk/plugininfra/log.h"
+#include "plugin-clap.h"
+#include "presets/preset-manager.h"
+
+namespace quorvel::plenna::clapimpl
+{
+namespace
+{
+/** How often the save looks for the engine's answer, and how long it sleeps in between. */
+constexpr int readyPolls{5};
+constexpr auto readyPollSleep{std::chrono::milliseconds(4)};
+/** A stream that keeps taking nothing is broken: the save gives up rather than spin. */
+constexpr int emptyWritesTolerated{16};
+constexpr uint64_t readChunk{256};
+/** Name, pause, resume, mark clean, loaded, rescan and the two filter setups. */
+constexpr size_t burstRecordsBesideValues{8};
+
+/** Writes all of `bytes`; false on a write error or a stream that stops taking bytes. */
+bool writeAll(const clap_ostream_t *stream, const std::string &bytes)
+{
+    size_t written{0};
+    int emptyWrites{0};
+    while (written < bytes.size())
+    {
+        const auto remaining = bytes.size() - written;
+        const auto n = stream->write(stream, bytes.data() + written, remaining);
+        if (n < 0)
+            return false;
+        if (n == 0)
+        {
+            if (++emptyWrites >= emptyWritesTolerated)
+                return false;
+            continue;
+        }
+        emptyWrites = 0;
+        written += std::min(static_cast<size_t>(n), remaining);
+    }
+    return true;
+}
+
+/** Reads the stream to its end or its first error, in chunks of 256 bytes. */
+std::string readAll(const clap_istream_t *stream)
+{
+    std::string data;
+    char chunk[readChunk];
+    for (;;)
+    {
+        const auto n = stream->read(stream, chunk, readChunk);
+        if (n <= 0)
+            break;
+        data.append(chunk, std::min(static_cast<uint64_t>(n), readChunk));
+    }
+    return data;
+}
+} // namespace
+
+bool Plenna::stateSave(const clap_ostream_t *stream) noexcept
+{
+    // A late answer to an earlier save that timed out must not pass for this one.
+    engine->stateReady.exchange(false);
+
+    Engine::MainToAudioMsg prepare{};
+    prepare.kind = Engine::MainToAudioMsg::PREPARE_FOR_SAVE;
+    engine->mainToAudio.push(prepare);
+    _host.paramsRequestFlush();
+
+    for (int i = 0; i < readyPolls && !engine->stateReady.load(); ++i)
+        std::this_thread::sleep_for(readyPollSleep);
+
+    // Nothing drains the ring while inactive (unless the host flushed), so apply
+    // the queue here: a state loaded just before is then what gets saved.
+    if (!engine->stateReady.load() && !isActive())
+        engine->processUIQueue(nullptr);
+
+    bool ok{false};
+    try
+    {
+        auto bytes = engine->patch.toState();
+        bytes.push_back('\0');
+        ok = writeAll(stream, bytes);
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    engine->stateReady.exchange(false);
+    return ok;
+}
+
+bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
+{
+    try
+    {
+        const auto data = readAll(stream);
+        if (data.empty())
+            return false;
+
+        auto loaded = std::make_unique<Patch>();
+        // The saved bytes end with a NUL: the text is what precedes it.
+        const auto result = loaded->fromState(data.c_str());
+        if (result != ovk::plugininfra::patch_support::StateReadResult::Accepted)
+        {
+            PLENNA_LOG("State not loaded: {}", ovk::plugininfra::patch_support::toString(result));
+            return false;
+        }
+
+        // Cut short by a full ring, the burst would leave the engine paused with
+        // half a patch: a load goes whole or not at all.
+        const auto burstSize = loaded->params.size() + burstRecordsBesideValues;
+        if (engine->mainToAudio.freeSpace() < burstSize)
+        {
+            PLENNA_LOG("State not loaded: the engine has not yet taken the previous patches");
+            return false;
+        }
+
+        presets::PresetManager::sendEntirePatchToAudio(*loaded, engine->mainToAudio, loaded->name,
+                                                       _host.host(), _host.params());
+        if (_host.canUseParams())
+        {
+            _host.paramsRescan(CLAP_PARAM_RESCAN_VALUES);
+            _host.paramsRequestFlush();
+        }
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+} // namespace quorvel::plenna::clapimpl

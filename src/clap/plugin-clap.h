@@ -1,0 +1,123 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <clap/clap.h>
+#include <clap/ext/plugin-info-as-vst3.h>
+
+#include "clap/helpers/plugin.h"
+#include "engine/engine.h"
+
+namespace quorvel::plenna
+{
+/** The plug-in's descriptor; any thread (its version is filled on first use). */
+const clap_plugin_descriptor_t *getDescriptor();
+} // namespace quorvel::plenna
+
+namespace quorvel::plenna::clapimpl
+{
+/**
+ * Builds a plug-in object for `host` (its engine first, then the host handed to
+ * the engine) and answers its record; the host owns it from then on and frees it
+ * through the record's destroy. Main thread. Throws only when memory runs out.
+ */
+const clap_plugin_t *makePlugin(const clap_host_t *host);
+
+/**
+ * The CLAP plug-in object: owns the engine and answers the host's calls. The base
+ * checks every call (thread, lifecycle, indexes) and logs misbehaviour; nothing
+ * here lets an exception out.
+ *
+ * The editor is not built yet: the gui extension is offered but supports no
+ * window API. Timer and file-descriptor registration are ready for it.
+ */
+class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::Ignore,
+                                            clap::helpers::CheckingLevel::Maximal>
+{
+  public:
+    explicit Plenna(const clap_host_t *host);
+    ~Plenna() override;
+
+    std::unique_ptr<Engine> engine;
+    /** Position of the next sample inside the current 8-sample control block; audio thread. */
+    uint64_t blockPos{0};
+    /** Run after the editor window has been shown. */
+    std::function<bool()> onShow{[] { return true; }};
+
+    /**
+     * Registers a host timer of `periodMs` milliseconds, storing its id in `timerId`,
+     * or (register false) unregisters the timer `timerId`. False when the host has no
+     * timer support. Main thread.
+     */
+    bool registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool reg);
+    /**
+     * Registers `fd` with the host for `flags`, or (register false) unregisters it.
+     * False when the host has no posix-fd support. Main thread.
+     */
+    bool registerOrUnregisterPosixFd(int fd, clap_posix_fd_flags_t flags, bool reg);
+
+  protected:
+    bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept override;
+    clap_process_status process(const clap_process_t *process) noexcept override;
+    void reset() noexcept override;
+    void onMainThread() noexcept override;
+    const void *extension(const char *id) noexcept override;
+
+    bool implementsState() const noexcept override { return true; }
+    bool stateSave(const clap_ostream_t *stream) noexcept override;
+    bool stateLoad(const clap_istream_t *stream) noexcept override;
+
+    bool implementsAudioPorts() const noexcept override { return true; }
+    uint32_t audioPortsCount(bool isInput) const noexcept override { return 1; }
+    bool audioPortsInfo(uint32_t index, bool isInput,
+                        clap_audio_port_info_t *info) const noexcept override;
+
+    bool implementsAudioPortsActivation() const noexcept override { return true; }
+    bool audioPortsActivationCanActivateWhileProcessing() const noexcept override { return true; }
+    bool audioPortsActivationSetActive(bool isInput, uint32_t portIndex, bool isActive,
+                                       uint32_t sampleSize) noexcept override
+    {
+        return true;
+    }
+
+    bool implementsParams() const noexcept override { return true; }
+    uint32_t paramsCount() const noexcept override;
+    bool paramsInfo(uint32_t paramIndex, clap_param_info_t *info) const noexcept override;
+    bool paramsValue(clap_id paramId, double *value) noexcept override;
+    bool paramsValueToText(clap_id paramId, double value, char *display,
+                           uint32_t size) noexcept override;
+    bool paramsTextToValue(clap_id paramId, const char *display, double *value) noexcept override;
+    void paramsFlush(const clap_input_events_t *in, const clap_output_events_t *out) noexcept override;
+
+    bool implementsNotePorts() const noexcept override { return true; }
+    uint32_t notePortsCount(bool isInput) const noexcept override { return 0; }
+    bool notePortsInfo(uint32_t index, bool isInput,
+                       clap_note_port_info_t *info) const noexcept override
+    {
+        return false;
+    }
+
+    bool implementsTimerSupport() const noexcept override { return true; }
+    void onTimer(clap_id timerId) noexcept override {}
+    bool implementsPosixFdSupport() const noexcept override { return true; }
+    void onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept override {}
+
+    bool implementsGui() const noexcept override { return true; }
+    bool guiIsApiSupported(const char *api, bool isFloating) noexcept override { return false; }
+
+  private:
+    /** Applies one input event; a parameter value goes to the engine. Audio or main thread. */
+    bool handleEvent(const clap_event_header_t *evt) noexcept;
+    /** Lands every running host glide at its target: nothing processes while inactive. */
+    void landGlides() noexcept;
+    Param *findParam(clap_id paramId) const noexcept;
+
+    static const clap_plugin_as_vst3_t v3p;
+};
+} // namespace quorvel::plenna::clapimpl

@@ -1,0 +1,375 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <cmath>
+#include <cstring>
+
+#include <clap/ext/params.h>
+
+#include "engine/engine.h"
+#include "ovk/plugininfra/log.h"
+
+namespace quorvel::plenna
+{
+namespace
+{
+bool isAutomatable(const Param *p) { return (p->meta.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0; }
+
+void pushParamValueEvent(const clap_output_events_t *out, Param *p, float value)
+{
+    if (!out)
+        return;
+    clap_event_param_value_t ev{};
+    ev.header.size = sizeof(ev);
+    ev.header.time = 0;
+    ev.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+    ev.header.type = CLAP_EVENT_PARAM_VALUE;
+    ev.header.flags = 0;
+    ev.param_id = p->meta.id;
+    ev.cookie = p;
+    ev.note_id = -1;
+    ev.port_index = -1;
+    ev.channel = -1;
+    ev.key = -1;
+    ev.value = value;
+    out->try_push(out, &ev.header);
+}
+
+void pushGestureEvent(const clap_output_events_t *out, uint32_t id, bool begin)
+{
+    if (!out)
+        return;
+    clap_event_param_gesture_t ev{};
+    ev.header.size = sizeof(ev);
+    ev.header.time = 0;
+    ev.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+    ev.header.type = begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
+    ev.header.flags = 0;
+    ev.param_id = id;
+    out->try_push(out, &ev.header);
+}
+} // namespace
+
+void Engine::processUIQueue(const clap_output_events_t *out) noexcept
+{
+    bool refreshSent = false;
+    if (refreshRequested.load())
+    {
+        pushFullUIRefresh();
+        refreshRequested.exchange(false);
+        refreshSent = true;
+    }
+
+    using M = MainToAudioMsg;
+    while (auto msg = mainToAudio.pop())
+    {
+        switch (msg->kind)
+        {
+        case M::REFRESH_UI:
+            if (!refreshSent)
+                pushFullUIRefresh();
+            break;
+        case M::EDIT_PARAM:
+        case M::SET_PARAM_QUIET:
+        {
+            auto it = patch.paramMap.find(msg->id);
+            if (it != patch.paramMap.end())
+                setParamFromEditor(it->second, msg->value, msg->kind == M::SET_PARAM_QUIET, out);
+            break;
+        }
+        case M::GESTURE_BEGIN:
+        case M::GESTURE_END:
+            handleGesture(msg->id, msg->kind == M::GESTURE_BEGIN, out);
+            break;
+        case M::SET_FILTER_SETUP:
+            if (msg->id < 2)
+            {
+                auto &node = patch.filterNodes[msg->id];
+                node.filterModel = msg->filterModel;
+                node.filterConfig = msg->filterConfig;
+                setupFilter(static_cast<int>(msg->id));
+            }
+            break;
+        case M::PAUSE_AUDIO:
+            finishEditRamp();
+            audioRunning = false;
+            break;
+        case M::RESUME_AUDIO:
+            audioRunning = true;
+            break;
+        case M::SET_PATCH_NAME:
+        {
+            std::memset(patch.name, 0, sizeof(patch.name));
+            if (msg->text)
+                std::strncpy(patch.name, msg->text, sizeof(patch.name) - 1);
+            AudioToUIMsg r{};
+            r.kind = AudioToUIMsg::PATCH_NAME;
+            r.text = patch.name;
+            pushToUI(r);
+            break;
+        }
+        case M::MARK_CLEAN:
+        {
+            patch.dirty = false;
+            AudioToUIMsg r{};
+            r.kind = AudioToUIMsg::PATCH_DIRTY;
+            r.id = 0;
+            pushToUI(r);
+            break;
+        }
+        case M::PATCH_LOADED:
+            refreshRequested.exchange(true);
+            for (auto &[id, p] : patch.paramMap)
+            {
+                p->smoothCurrent = p->value;
+                p->smoothTarget = p->value;
+                p->smoothStep = 0.f;
+                p->smoothActive = false;
+            }
+            reassignLfos();
+            break;
+        case M::RESCAN_PARAMS:
+        {
+            rescanRequested.exchange(true);
+            AudioToUIMsg r{};
+            r.kind = AudioToUIMsg::PARAMS_RESCAN;
+            pushToUI(r);
+            if (clapHost && clapHost->request_callback)
+                clapHost->request_callback(clapHost);
+            break;
+        }
+        case M::EDITOR_ATTACHED:
+            editorAttached = msg->id != 0;
+            break;
+        case M::PREPARE_FOR_SAVE:
+            prepareForSave();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Engine::setParamFromEditor(Param *p, float value, bool quiet,
+                                const clap_output_events_t *out) noexcept
+{
+    if (!quiet && isAutomatable(p))
+    {
+        if (gestureCount == 0)
+            PLENNA_LOG("Non-begin/end bound param edit for '{}'", p->meta.name);
+        if (p->meta.type == ovk::basic_blocks::params::ParamMetaData::FLOAT && !p->skipGlide)
+            startEditRamp(p, value);
+        else
+            p->value = value;
+        pushParamValueEvent(out, p, value);
+    }
+    else
+    {
+        p->value = value;
+    }
+
+    if (!patch.dirty)
+    {
+        patch.dirty = true;
+        AudioToUIMsg r{};
+        r.kind = AudioToUIMsg::PATCH_DIRTY;
+        r.id = 1;
+        pushToUI(r);
+    }
+}
+
+void Engine::handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept
+{
+    auto it = patch.paramMap.find(id);
+    if (it == patch.paramMap.end() || !isAutomatable(it->second))
+        return;
+    gestureCount += begin ? 1 : -1;
+    pushGestureEvent(out, id, begin);
+}
+
+void Engine::prepareForSave() noexcept
+{
+    finishEditRamp();
+    for (auto *p = smoothingHead; p;)
+    {
+        auto *next = p->smoothNext;
+        p->smoothStep = 0.f;
+        p->smoothActive = false;
+        p->smoothCurrent = p->smoothTarget;
+        p->value = p->smoothTarget;
+        p->smoothNext = nullptr;
+        p->smoothPrev = nullptr;
+        p = next;
+    }
+    smoothingHead = nullptr;
+    smoothingCount = 0;
+    patch.dirty = false;
+    refreshRequested.exchange(true);
+    stateReady.exchange(true);
+}
+
+void Engine::handleParamValue(Param *p, uint32_t id, float value) noexcept
+{
+    if (!p)
+    {
+        auto it = patch.paramMap.find(id);
+        if (it == patch.paramMap.end())
+            return;
+        p = it->second;
+    }
+    // A non-finite value would poison the glide and every sample after it.
+    if (!std::isfinite(value))
+        return;
+
+    if (value != p->smoothTarget)
+    {
+        p->smoothActive = true;
+        p->smoothTarget = value;
+        p->smoothStep = (value - p->smoothCurrent) * p->smoothRate;
+    }
+    linkSmoothing(p);
+
+    AudioToUIMsg r{};
+    r.kind = AudioToUIMsg::PARAM_UPDATE;
+    r.id = p->meta.id;
+    r.value = value;
+    pushToUI(r);
+}
+
+void Engine::linkSmoothing(Param *p) noexcept
+{
+    if (p->smoothNext || p->smoothPrev || smoothingHead == p)
+        return;
+    p->smoothNext = smoothingHead;
+    if (smoothingHead)
+        smoothingHead->smoothPrev = p;
+    smoothingHead = p;
+    ++smoothingCount;
+}
+
+void Engine::unlinkSmoothing(Param *p) noexcept
+{
+    if (p->smoothPrev)
+        p->smoothPrev->smoothNext = p->smoothNext;
+    else
+        smoothingHead = p->smoothNext;
+    if (p->smoothNext)
+        p->smoothNext->smoothPrev = p->smoothPrev;
+    p->smoothNext = nullptr;
+    p->smoothPrev = nullptr;
+    --smoothingCount;
+}
+
+void Engine::runSmoothing() noexcept
+{
+    for (auto *p = smoothingHead; p;)
+    {
+        auto *next = p->smoothNext;
+        if (!p->smoothActive)
+        {
+            p->value = p->smoothCurrent;
+            unlinkSmoothing(p);
+        }
+        else if (std::fabs(p->smoothStep) <= std::fabs(p->smoothCurrent - p->smoothTarget))
+        {
+            p->smoothCurrent += p->smoothStep;
+            p->value = p->smoothCurrent;
+        }
+        else
+        {
+            p->value = p->smoothTarget;
+            p->smoothCurrent = p->smoothTarget;
+            p->smoothActive = false;
+            p->smoothStep = 0.f;
+            unlinkSmoothing(p);
+        }
+        p = next;
+    }
+}
+
+void Engine::startEditRamp(Param *p, float value) noexcept
+{
+    if (editRamp.active && editRamp.param == p)
+    {
+        editRamp.target = value;
+        editRamp.step = (value - editRamp.current) * editRamp.rate;
+        return;
+    }
+    finishEditRamp();
+    editRamp.param = p;
+    editRamp.active = true;
+    editRamp.target = value;
+    editRamp.current = p->value;
+    editRamp.step = (value - editRamp.current) * editRamp.rate;
+}
+
+void Engine::finishEditRamp() noexcept
+{
+    if (!editRamp.active)
+        return;
+    editRamp.param->value = editRamp.target;
+    editRamp.active = false;
+}
+
+void Engine::runEditRamp() noexcept
+{
+    if (!editRamp.active)
+        return;
+    editRamp.current += editRamp.step;
+    if (std::fabs(editRamp.current - editRamp.target) < std::fabs(editRamp.step))
+    {
+        editRamp.current = editRamp.target;
+        editRamp.active = false;
+    }
+    editRamp.param->value = editRamp.current;
+}
+
+void Engine::pushFullUIRefresh() noexcept
+{
+    for (const auto *p : patch.params)
+    {
+        AudioToUIMsg r{};
+        r.kind = AudioToUIMsg::PARAM_UPDATE;
+        r.id = p->meta.id;
+        r.value = p->value;
+        pushToUI(r);
+    }
+    for (uint32_t n = 0; n < 2; ++n)
+    {
+        AudioToUIMsg r{};
+        r.kind = AudioToUIMsg::FILTER_SETUP;
+        r.id = n;
+        r.filterModel = patch.filterNodes[n].filterModel;
+        r.filterConfig = patch.filterNodes[n].filterConfig;
+        pushToUI(r);
+    }
+    AudioToUIMsg name{};
+    name.kind = AudioToUIMsg::PATCH_NAME;
+    name.text = patch.name;
+    pushToUI(name);
+
+    AudioToUIMsg dirty{};
+    dirty.kind = AudioToUIMsg::PATCH_DIRTY;
+    dirty.id = patch.dirty ? 1 : 0;
+    pushToUI(dirty);
+
+    AudioToUIMsg rate{};
+    rate.kind = AudioToUIMsg::SAMPLE_RATE_CHANGED;
+    rate.value = static_cast<float>(sampleRate);
+    pushToUI(rate);
+}
+
+void Engine::onMainThread() noexcept
+{
+    bool expected = true;
+    if (!rescanRequested.compare_exchange_strong(expected, false))
+        return;
+    if (!clapHost || !clapHost->get_extension)
+        return;
+    auto *params =
+        static_cast<const clap_host_params_t *>(clapHost->get_extension(clapHost, CLAP_EXT_PARAMS));
+    if (params && params->rescan)
+        params->rescan(clapHost, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
+}
+} // namespace quorvel::plenna

@@ -1,0 +1,87 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <chrono>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "ovk/plugininfra/log.h"
+
+namespace quorvel::plenna
+{
+Engine::Engine()
+{
+    rng.seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    updateLfoStorage();
+}
+
+Engine::~Engine() = default;
+
+void Engine::setSampleRate(double sr)
+{
+    sampleRate = sr;
+    sampleRateInv = 1.0 / sr;
+
+    // A host value glides over 1/750 s, whatever the rate.
+    const auto smoothRate = static_cast<float>(1.0 / (sr * (1.0 / 750.0) * (1.0 / blockSize)));
+    for (auto &[id, p] : patch.paramMap)
+    {
+        p->smoothRate = smoothRate;
+        p->smoothCurrent = p->value;
+        p->smoothTarget = p->value;
+        p->smoothStep = 0.f;
+        p->smoothActive = false;
+        p->smoothNext = nullptr;
+        p->smoothPrev = nullptr;
+    }
+    smoothingHead = nullptr;
+    smoothingCount = 0;
+
+    vuPeak.setSampleRate(sr);
+
+    AudioToUIMsg rate{};
+    rate.kind = AudioToUIMsg::SAMPLE_RATE_CHANGED;
+    rate.value = static_cast<float>(sr);
+    pushToUI(rate);
+
+    maxNote = 12.0 * std::log2(0.495 * sr / 440.0);
+
+    reassignLfos();
+    sendUpdateLfo();
+
+    setupFilter(0);
+    setupFilter(1);
+
+    // 25 ms at the control-block rate.
+    const double d = -2.0 * M_PI / (sr * 0.025 * 0.125);
+    for (auto *lag : {&pan1Lag, &pan2Lag})
+    {
+        lag->newWeight = static_cast<float>(1.0 - std::exp(d));
+        lag->oldWeight = 1.f - lag->newWeight;
+    }
+}
+
+void Engine::setupFilter(int n) noexcept
+{
+    using ovk::filtersplusplus::FilterModel;
+    using ovk::filtersplusplus::ModelConfig;
+
+    const auto &node = patch.filterNodes[n];
+    const bool active = filterActiveLatch[n];
+    const FilterModel model = active ? node.filterModel : FilterModel::None;
+    const ModelConfig config = active ? node.filterConfig : ModelConfig{};
+
+    auto &fp = filterPayloads[n];
+    float *const lines[4] = {filterDelayMemory[n][0], filterDelayMemory[n][1],
+                             filterDelayMemory[n][2], filterDelayMemory[n][3]};
+    if (!fp.prepare(model, config, sampleRate, oversampling ? 2 : 1, lines))
+    {
+        PLENNA_LOG("Failed to prepare filter instance");
+        fp.kernel = ovk::filtersplusplus::offFun;
+    }
+
+    for (auto &f : feedbackState)
+        f = 0.f;
+}
+} // namespace quorvel::plenna

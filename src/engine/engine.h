@@ -1,0 +1,279 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+#include <xmmintrin.h>
+
+#include <clap/events.h>
+#include <clap/host.h>
+#include <clap/process.h>
+
+#include "engine/engine-ramps.h"
+#include "engine/noise-source.h"
+#include "ovk/basic_blocks/modulators/step_lfo.h"
+#include "ovk/basic_blocks/modulators/transport.h"
+#include "ovk/basic_blocks/modulators/vu_peak.h"
+#include "ovk/cpputils/ring_buffer.h"
+#include "ovk/filters/HalfRateFilter.h"
+#include "ovk/filters/comb.h"
+#include "ovk/filtersplusplus/filter_payload.h"
+#include "patch/patch.h"
+
+namespace quorvel::plenna
+{
+/**
+ * The audio engine: the engine's own patch, both filters, both step LFOs, the
+ * transport snapshot, the oversampling filters, the per-block ramps and both
+ * message rings. One per plug-in object, built on the main thread and never
+ * copied or moved; it allocates nothing after construction.
+ *
+ * Threads: `setSampleRate` runs on the main thread while the host does not
+ * process; `process` on the audio thread; `processUIQueue` and
+ * `handleParamValue` on whichever thread drives the engine (the audio thread,
+ * or the main thread in a parameter flush while inactive; the host never
+ * overlaps the two). The editor reaches the engine only through the rings.
+ */
+class Engine
+{
+  public:
+    enum RoutingModes : int32_t
+    {
+        SERIAL = 0,
+        PARALLEL = 1,
+        PARALLEL_FB_FILTER1 = 2,
+        PARALLEL_FB_EACH = 3,
+    };
+
+    /** A record of the main-to-audio ring; senders zero what a kind does not use. */
+    struct MainToAudioMsg
+    {
+        enum Kind : uint32_t
+        {
+            REFRESH_UI = 0,
+            EDIT_PARAM = 1,
+            SET_PARAM_QUIET = 2,
+            GESTURE_BEGIN = 3,
+            GESTURE_END = 4,
+            SET_FILTER_SETUP = 5,
+            PAUSE_AUDIO = 6,
+            RESUME_AUDIO = 7,
+            SET_PATCH_NAME = 8,
+            MARK_CLEAN = 9,
+            PATCH_LOADED = 10,
+            RESCAN_PARAMS = 11,
+            EDITOR_ATTACHED = 12,
+            PREPARE_FOR_SAVE = 13,
+        };
+        uint32_t kind{0};
+        /** Parameter id, filter index or on/off, by kind. */
+        uint32_t id{0};
+        float value{0.f};
+        /** A patch name the sender keeps alive until the engine has copied it. */
+        const char *text{nullptr};
+        ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
+        ovk::filtersplusplus::ModelConfig filterConfig{};
+    };
+
+    /** A record of the audio-to-editor ring; senders zero what a kind does not use. */
+    struct AudioToUIMsg
+    {
+        enum Kind : uint32_t
+        {
+            PARAM_UPDATE = 0,
+            VU_LEVELS = 1,
+            LFO_STATE = 2,
+            PATCH_NAME = 3,
+            PATCH_DIRTY = 4,
+            PARAMS_RESCAN = 5,
+            SAMPLE_RATE_CHANGED = 6,
+            FILTER_SETUP = 7,
+        };
+        uint32_t kind{0};
+        uint32_t id{0};
+        float value{0.f};
+        float value2{0.f};
+        /** The engine's patch name; changes only when the engine handles SET_PATCH_NAME. */
+        const char *text{nullptr};
+        ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
+        ovk::filtersplusplus::ModelConfig filterConfig{};
+    };
+
+    static_assert(std::is_trivially_copyable_v<MainToAudioMsg>);
+    static_assert(std::is_trivially_copyable_v<AudioToUIMsg>);
+
+    using MainToAudioRing = ovk::cpputils::SimpleRingBuffer<MainToAudioMsg, 65536>;
+    using AudioToUIRing = ovk::cpputils::SimpleRingBuffer<AudioToUIMsg, 16384>;
+    using StepLFO = ovk::basic_blocks::modulators::StepLFO<8>;
+
+    /**
+     * A non-owning reference to the plug-in's handler of one input event, valid
+     * for the duration of the call it is passed to.
+     */
+    class InputEventHandler
+    {
+      public:
+        template <typename F>
+            requires(!std::is_same_v<std::remove_cvref_t<F>, InputEventHandler>)
+        InputEventHandler(F &&f) noexcept
+            : context(const_cast<void *>(static_cast<const void *>(&f))),
+              call([](void *c, const clap_event_header_t *e) {
+                  (*static_cast<std::remove_reference_t<F> *>(c))(e);
+              })
+        {
+        }
+        void operator()(const clap_event_header_t *e) const { call(context, e); }
+
+      private:
+        void *context;
+        void (*call)(void *, const clap_event_header_t *);
+    };
+
+    static constexpr int blockSize{8};
+    static constexpr int delayLineLength{ovk::filters::combDelayBufferFloats};
+    static constexpr int displayPeriodBlocks{250};
+
+    Engine();
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    /** Main thread, while the host does not process (the plug-in's activate); any positive rate in Hz. */
+    void setSampleRate(double sr);
+
+    /**
+     * The audio callback: one host block through the routing, every 8th sample a
+     * control block. `blockPos` is the plug-in's position inside the current
+     * control block (0..7), carried from call to call; `handleEvent` applies one
+     * input event (a parameter value goes back to `handleParamValue`). Audio
+     * thread; answers CLAP_PROCESS_CONTINUE always.
+     */
+    clap_process_status process(const clap_process_t *process, uint64_t &blockPos,
+                                InputEventHandler handleEvent) noexcept;
+
+    /** Drains the main-to-audio ring; events for the host go to `out` (may be null). */
+    void processUIQueue(const clap_output_events_t *out) noexcept;
+
+    /** A host parameter value; `p` may be null, then `id` finds the parameter. */
+    void handleParamValue(Param *p, uint32_t id, float value) noexcept;
+
+    /** Pushes the full picture of the engine's state to the editor ring. */
+    void pushFullUIRefresh() noexcept;
+
+    /**
+     * What PREPARE_FOR_SAVE does: lands every glide, clears the dirty flag, asks for
+     * a refresh and raises `stateReady`. State save runs it on the main thread
+     * while the plug-in is inactive and the engine could not answer.
+     */
+    void prepareForSave() noexcept;
+
+    /** Main thread: performs a host parameter rescan the audio side asked for. */
+    void onMainThread() noexcept;
+
+    /** (Re)prepares filter n (0 or 1) from its node, the Active switch, the rate and oversampling. */
+    void setupFilter(int n) noexcept;
+
+    /** Fills a step LFO's settings from step-LFO node `i` of `patch`; the editor uses it too. */
+    static void updateLfoStorageFromTo(const Patch &patch, int i, StepLFO::Storage &storage);
+    /** Both LFOs' settings from the engine's patch. */
+    void updateLfoStorage() noexcept;
+    /** Binds both LFOs to the patch, their rates and the transport and restarts them. */
+    void reassignLfos() noexcept;
+    /** Both LFOs back to their first step (transport start, bar retrigger). */
+    void restartLfos() noexcept;
+    /** Three LFO_STATE records: current steps, phases, outputs. */
+    void sendUpdateLfo() noexcept;
+
+    /** The block-rate step; `out` receives the host events of editor edits. Audio thread. */
+    void processControl(const clap_output_events_t *out) noexcept;
+
+    /** One stereo sample at the filters' rate through the routing `mode`. Audio thread. */
+    template <RoutingModes mode, bool feedbackOn, bool noiseOn>
+    void processAudioNoOS(float inL, float inR, float &outL, float &outR) noexcept;
+
+    Patch patch;
+    ovk::filtersplusplus::details::FilterPayload filterPayloads[2];
+    /** Loop 1 left and right, loop 2 left and right (loop 2 only in PARALLEL_FB_EACH). */
+    float feedbackState[4]{};
+    NoiseSource rng;
+    StepLFO lfos[2];
+    StepLFO::Storage lfoStorage[2];
+    ovk::basic_blocks::modulators::Transport transport;
+    uint32_t lastTransportStatus{0};
+    int64_t lastRetriggerBeat{-1};
+    /** False while a whole-patch transfer is under way: the routing outputs silence. */
+    bool audioRunning{true};
+    int32_t gestureCount{0};
+    double sampleRate{1.0};
+    double sampleRateInv{1.0};
+    /** Highest cutoff note (semitones from 440 Hz) a cutoff parameter may reach. */
+    double maxNote{0.0};
+    /** A bar retrigger was handled in this process call. */
+    bool retriggerDone{false};
+    /** The filters are prepared for 2x oversampling. */
+    bool oversampling{false};
+    ovk::filters::HalfRate::HalfRateFilter upsampler;
+    ovk::filters::HalfRate::HalfRateFilter downsampler;
+    float noiseFilterState[4]{};
+    LinearRamp f1BlendRamp, f2BlendRamp, preGainRamp, postGainRamp, noiseLevelRamp, feedbackRamp,
+        mixRamp;
+    /** Per filter: left-to-left, right-to-right, right-to-left, left-to-right gains. */
+    float panMatrix1[4]{1.f, 1.f, 0.f, 0.f};
+    float panMatrix2[4]{1.f, 1.f, 0.f, 0.f};
+    OnePoleLag pan1Lag, pan2Lag;
+    AudioToUIRing audioToUi;
+    MainToAudioRing mainToAudio;
+    std::atomic<bool> refreshRequested{false};
+    bool editorAttached{false};
+    EditRamp editRamp;
+    std::atomic<bool> stateReady{false};
+    bool filterActiveLatch[2]{true, true};
+    std::atomic<bool> rescanRequested{false};
+    Param *smoothingHead{nullptr};
+    size_t smoothingCount{0};
+    ovk::basic_blocks::dsp::VUPeak vuPeak;
+    int32_t displayPeriod{displayPeriodBlocks};
+    int32_t displayCounter{displayPeriodBlocks};
+    alignas(16) float filterDelayMemory[2][4][delayLineLength]{};
+    /** Set once by the plug-in right after construction. */
+    const clap_host_t *clapHost{nullptr};
+
+    /**
+     * The audio loop of one routing mode and switch set; `process` picks one of
+     * the 32 per call so that no per-sample path tests them.
+     */
+    template <RoutingModes mode, bool feedbackOn, bool noiseOn, bool oversample>
+    void processForRouting(const clap_process_t *process, uint64_t &blockPos,
+                           InputEventHandler &handleEvent) noexcept;
+
+  private:
+    /** Per filter, the sum of its outputs times 0 over the control block: NaN after a blow-up. */
+    __m128 filterOutputCheck[2]{};
+    /** The same for the oversampled output, whose half-band filters keep state too. */
+    float outputCheck{0.f};
+
+    /**
+     * After a non-finite input or a filter blow-up: re-prepares each filter whose
+     * output went non-finite in the last control block, clears the half-band
+     * filters and the feedback, so that finite input gives finite output again.
+     */
+    void recoverFromNonFinite() noexcept;
+
+    void runSmoothing() noexcept;
+    void runEditRamp() noexcept;
+    void finishEditRamp() noexcept;
+    void startEditRamp(Param *p, float value) noexcept;
+    void linkSmoothing(Param *p) noexcept;
+    void unlinkSmoothing(Param *p) noexcept;
+    void setParamFromEditor(Param *p, float value, bool quiet,
+                            const clap_output_events_t *out) noexcept;
+    void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;
+    void handleTransportAndRetrigger() noexcept;
+    void designFilter(int n, float lfo1, float lfo2) noexcept;
+    void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
+};
+} // namespace quorvel::plenna

@@ -1,0 +1,112 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <clap/ext/params.h>
+#include <clap/host.h>
+
+#include "engine/engine.h"
+#include "patch/patch.h"
+
+namespace quorvel::plenna::presets
+{
+/**
+ * The factory and user patches and the operations that load them into the engine.
+ *
+ * The editor makes one when it opens and destroys it when it closes. Main thread
+ * only. A load reads into the patch it is given (the editor's copy), hands the
+ * whole patch to the engine and then runs `onPresetLoaded`. When the engine's
+ * ring has no room for the whole burst, a load logs and changes nothing.
+ */
+class PresetManager
+{
+  public:
+    /**
+     * Finds the user folder and, with a host, creates it and its "Patches"
+     * folder; builds the factory lists and scans the user patches. Never throws:
+     * without a usable home folder the manager works without a user folder
+     * (`userPath` and `userPatchesPath` empty).
+     */
+    explicit PresetManager(const clap_host_t *host);
+    ~PresetManager();
+    PresetManager(const PresetManager &) = delete;
+    PresetManager &operator=(const PresetManager &) = delete;
+
+    /** Rebuilds `userPatches` from the ".plenx" files below `userPatchesPath`. */
+    void rescanUserPresets();
+
+    /** Loads the default patch, named "Init". */
+    void loadInit(Patch &patch, Engine::MainToAudioRing &ring);
+    /** Loads a patch file; a file that cannot be opened changes nothing. */
+    void loadUserPresetDirect(Patch &patch, Engine::MainToAudioRing &ring,
+                              const std::filesystem::path &file);
+    /** Loads a built-in patch by category and file name (with its ".plenx"). */
+    void loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &ring,
+                           const std::string &category, const std::string &fileName);
+    /**
+     * Writes the patch text to `file` (replacing it; folders are not created)
+     * and rescans the user patches. The patch itself is not changed. Answers
+     * false, and logs, when the file could not be written.
+     */
+    bool saveUserPresetDirect(const Patch &patch, const std::filesystem::path &file);
+
+    /**
+     * The whole-patch transfer with this manager's host and its kept params
+     * extension (looked up on first use). Queues nothing, logs and answers false
+     * when the ring has no room for the whole burst, so the engine is never left
+     * paused by half a load.
+     */
+    bool sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
+                                const char *name);
+
+    /**
+     * Sends a whole patch to the engine as one burst on the main-to-audio ring:
+     * name, pause, one quiet value per parameter in host order, resume, mark clean,
+     * patch loaded, rescan, both filter setups; then asks the host for a parameter
+     * flush so that an inactive plug-in applies it too.
+     *
+     * The name is copied (at most 255 bytes) into a store of 128 slots shared by
+     * every caller in the library, so the engine can copy it later: a slot is
+     * reused only after 127 further transfers. Without a host nothing is sent;
+     * without `hostParams` the host is asked for "clap.params" (it may have none,
+     * then only the flush request is skipped).
+     *
+     * Main thread only: it is the producer side of `ring`.
+     */
+    static void sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
+                                       const char *name, const clap_host_t *host,
+                                       const clap_host_params_t *hostParams);
+
+    /** The user folder ("Plenna" in the documents folder or the home folder); empty when there is none. */
+    std::filesystem::path userPath;
+    /** `userPath`/Patches; empty when the user folder could not be made. */
+    std::filesystem::path userPatchesPath;
+    /** Not owned; may be null. */
+    const clap_host_t *host{nullptr};
+    /** Run after every load with the name the patch was given. */
+    std::function<void(const std::string &)> onPresetLoaded;
+    /** Category to file names (with ".plenx"), names in natural order. */
+    std::map<std::string, std::vector<std::string>> factoryPatchNames;
+    /** (category, file name) in menu order; entry k is the preset selector's position k + 1. */
+    std::vector<std::pair<std::string, std::string>> factoryPatchList;
+    /** User patch files relative to `userPatchesPath`: top level naturally sorted, then sub-folders. */
+    std::vector<std::filesystem::path> userPatches;
+    /** The host's "clap.params", looked up at the first load; null until then or when the host has none. */
+    const clap_host_params_t *hostParams{nullptr};
+
+  private:
+    void findUserFolder();
+    void buildFactoryIndex();
+    bool hasRoomForEntirePatch(const Patch &patch, const Engine::MainToAudioRing &ring) const;
+    void handOver(Patch &patch, Engine::MainToAudioRing &ring, const std::string &name);
+};
+} // namespace quorvel::plenna::presets

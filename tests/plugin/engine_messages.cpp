@@ -1,0 +1,268 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine_test_support.h"
+
+namespace
+{
+using quorvel::plenna::Engine;
+using quorvel::plenna::test::EngineRig;
+using M = Engine::MainToAudioMsg;
+using U = Engine::AudioToUIMsg;
+
+constexpr size_t fullRefreshSize = 88 + 2 + 3;
+
+size_t countKind(const std::vector<U> &msgs, uint32_t kind)
+{
+    size_t n = 0;
+    for (const auto &m : msgs)
+        n += m.kind == kind;
+    return n;
+}
+
+struct EditCase
+{
+    uint32_t id;
+    float value;
+    bool glides;
+};
+class EditorEdit : public ::testing::TestWithParam<EditCase>
+{
+};
+// Cutoff glides; a step-LFO rate, an INT parameter and Oversample land at once.
+INSTANTIATE_TEST_SUITE_P(Params, EditorEdit,
+                         ::testing::Values(EditCase{500, 20.f, true}, EditCase{5000, 4.f, false},
+                                           EditCase{3, 2.f, false}, EditCase{1009, 1.f, false}));
+
+TEST_P(EditorEdit, FloatParametersGlideOverTwentyControlBlocks)
+{
+    const auto &c = GetParam();
+    EngineRig rig;
+    auto &p = rig.param(c.id);
+    const float start = p.value;
+    rig.push(M::GESTURE_BEGIN, c.id);
+    rig.push(M::EDIT_PARAM, c.id, c.value);
+    rig.push(M::GESTURE_END, c.id);
+    rig.engine->processControl(nullptr);
+    if (!c.glides)
+    {
+        EXPECT_EQ(p.value, c.value);
+        return;
+    }
+    EXPECT_NEAR(p.value, start + (c.value - start) / 20.f, 1e-4f);
+    for (int b = 1; b < 20; ++b)
+        rig.engine->processControl(nullptr);
+    EXPECT_EQ(p.value, c.value);
+}
+
+TEST(EngineMessages, SecondGlideLandsTheFirstAtOnce)
+{
+    EngineRig rig;
+    rig.push(M::EDIT_PARAM, 500, 10.f);
+    rig.push(M::EDIT_PARAM, 600, 10.f);
+    rig.engine->processControl(nullptr);
+    EXPECT_EQ(rig.param(500).value, 10.f);
+    EXPECT_NEAR(rig.param(600).value, 0.5f, 1e-5f);
+}
+
+TEST(EngineMessages, EditReportsToTheHostAndMarksTheCleanPatchDirtyOnce)
+{
+    EngineRig rig;
+    std::vector<float> buf(8, 0.f);
+    rig.drainUI();
+    rig.push(M::GESTURE_BEGIN, 501);
+    rig.push(M::EDIT_PARAM, 501, 0.5f);
+    rig.push(M::EDIT_PARAM, 501, 0.6f);
+    rig.push(M::GESTURE_END, 501);
+    rig.process(buf.data(), buf.data(), buf.data(), buf.data(), 8);
+
+    std::vector<uint16_t> types;
+    for (auto &bytes : rig.outEvents)
+        types.push_back(reinterpret_cast<const clap_event_header_t *>(bytes.data())->type);
+    EXPECT_EQ(types, (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
+                                            CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_END}));
+    auto *pv = reinterpret_cast<const clap_event_param_value_t *>(rig.outEvents[1].data());
+    EXPECT_EQ(pv->header.size, 56u);
+    EXPECT_EQ(pv->param_id, 501u);
+    EXPECT_EQ(pv->cookie, &rig.param(501));
+    EXPECT_EQ(pv->value, 0.5);
+    EXPECT_EQ(rig.outEvents[0].size(), 20u);
+
+    auto ui = rig.drainUI();
+    EXPECT_EQ(countKind(ui, U::PATCH_DIRTY), 1u);
+    EXPECT_TRUE(rig.engine->patch.dirty);
+    EXPECT_EQ(rig.engine->gestureCount, 0);
+}
+
+TEST(EngineMessages, UnmatchedGestureEndDrivesTheCountBelowZero)
+{
+    EngineRig rig;
+    rig.push(M::GESTURE_END, 501);
+    rig.push(M::GESTURE_BEGIN, 1009); // not automatable: no change
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_EQ(rig.engine->gestureCount, -1);
+}
+
+struct HostGlideCase
+{
+    double rate;
+    int blocks;
+};
+class HostGlide : public ::testing::TestWithParam<HostGlideCase>
+{
+};
+INSTANTIATE_TEST_SUITE_P(Rates, HostGlide,
+                         ::testing::Values(HostGlideCase{48000.0, 8}, HostGlideCase{96000.0, 16}));
+
+TEST_P(HostGlide, HostValueMovesInEqualStepsAndLandsExactly)
+{
+    const auto &c = GetParam();
+    EngineRig rig(c.rate);
+    auto &p = rig.param(2); // Mix, 1 to 0
+    rig.engine->handleParamValue(nullptr, 2, 0.f);
+    for (int b = 1; b <= c.blocks; ++b)
+    {
+        rig.engine->processControl(nullptr);
+        if (b < c.blocks)
+        {
+            EXPECT_NEAR(p.value, 1.f - static_cast<float>(b) / c.blocks, 1e-5f) << b;
+        }
+    }
+    EXPECT_EQ(p.value, 0.f);
+    rig.engine->processControl(nullptr);
+    EXPECT_EQ(p.value, 0.f);
+    EXPECT_EQ(rig.engine->smoothingHead, nullptr);
+    EXPECT_EQ(rig.engine->smoothingCount, 0u);
+}
+
+TEST(EngineMessages, HostValueEqualToTheTargetStillEchoesAndUnknownIdsAreIgnored)
+{
+    EngineRig rig;
+    rig.drainUI();
+    rig.engine->handleParamValue(nullptr, 2, 1.f);
+    rig.engine->handleParamValue(nullptr, 4242, 1.f);
+    auto ui = rig.drainUI();
+    ASSERT_EQ(ui.size(), 1u);
+    EXPECT_EQ(ui[0].kind, U::PARAM_UPDATE);
+    EXPECT_EQ(ui[0].id, 2u);
+    EXPECT_EQ(rig.engine->smoothingCount, 1u);
+}
+
+TEST(EngineMessages, RefreshRequestsGiveFullRefreshes)
+{
+    EngineRig rig;
+    rig.drainUI();
+    rig.push(M::REFRESH_UI, 0);
+    rig.push(M::REFRESH_UI, 1);
+    rig.push(99);
+    rig.engine->processUIQueue(nullptr);
+    auto ui = rig.drainUI();
+    ASSERT_EQ(ui.size(), 2 * fullRefreshSize);
+    EXPECT_EQ(ui[88].kind, U::FILTER_SETUP);
+    EXPECT_EQ(ui[90].kind, U::PATCH_NAME);
+    EXPECT_EQ(ui[92].kind, U::SAMPLE_RATE_CHANGED);
+    EXPECT_EQ(ui[92].value, 48000.f);
+
+    for (uint32_t kind : {M::PATCH_LOADED, M::PREPARE_FOR_SAVE})
+    {
+        rig.push(kind);
+        rig.engine->processUIQueue(nullptr);
+        rig.drainUI();
+        rig.push(M::REFRESH_UI);
+        rig.engine->processUIQueue(nullptr);
+        EXPECT_EQ(rig.drainUI().size(), fullRefreshSize) << kind;
+    }
+    EXPECT_TRUE(rig.engine->stateReady.load());
+}
+
+TEST(EngineMessages, WholePatchBurstIsAnsweredInOrder)
+{
+    EngineRig rig;
+    rig.drainUI();
+    static const char name[] = "Sweep";
+    M m{};
+    m.kind = M::SET_PATCH_NAME;
+    m.text = name;
+    rig.push(m);
+    rig.push(M::PAUSE_AUDIO);
+    for (const auto *p : rig.engine->patch.params)
+        rig.push(M::SET_PARAM_QUIET, p->meta.id, p->value);
+    rig.push(M::RESUME_AUDIO);
+    rig.push(M::MARK_CLEAN, 1);
+    rig.push(M::PATCH_LOADED, 1);
+    rig.push(M::RESCAN_PARAMS, 1);
+    rig.engine->processUIQueue(nullptr);
+
+    auto ui = rig.drainUI();
+    std::vector<uint32_t> kinds;
+    for (auto &u : ui)
+        kinds.push_back(u.kind);
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{U::PATCH_NAME, U::PATCH_DIRTY, U::PATCH_DIRTY,
+                                            U::LFO_STATE, U::LFO_STATE, U::LFO_STATE,
+                                            U::PARAMS_RESCAN}));
+    EXPECT_EQ(ui[1].id, 1u);
+    EXPECT_EQ(ui[2].id, 0u);
+    EXPECT_STREQ(rig.engine->patch.name, "Sweep");
+    EXPECT_TRUE(rig.engine->audioRunning);
+    EXPECT_FALSE(rig.engine->patch.dirty);
+
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_EQ(rig.drainUI().size(), fullRefreshSize);
+}
+
+TEST(EngineMessages, PatchNameIsCutTo255CharactersAndAnEmptyNameClearsIt)
+{
+    EngineRig rig;
+    const std::string longName(300, 'x');
+    for (const std::string &text : {longName, std::string()})
+    {
+        rig.drainUI();
+        M m{};
+        m.kind = M::SET_PATCH_NAME;
+        m.text = text.c_str();
+        rig.push(m);
+        rig.engine->processUIQueue(nullptr);
+        EXPECT_EQ(std::string(rig.engine->patch.name), text.substr(0, 255));
+        auto ui = rig.drainUI();
+        ASSERT_EQ(ui.size(), 1u);
+        EXPECT_EQ(ui[0].text, rig.engine->patch.name);
+    }
+}
+
+TEST(EngineMessages, PrepareForSaveLandsEveryGlide)
+{
+    EngineRig rig;
+    rig.engine->handleParamValue(nullptr, 2, 0.25f);
+    rig.push(M::EDIT_PARAM, 500, 30.f);
+    rig.engine->processUIQueue(nullptr);
+    rig.push(M::PREPARE_FOR_SAVE);
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_EQ(rig.param(2).value, 0.25f);
+    EXPECT_EQ(rig.param(500).value, 30.f);
+    EXPECT_EQ(rig.engine->smoothingHead, nullptr);
+    EXPECT_FALSE(rig.engine->patch.dirty);
+    EXPECT_TRUE(rig.engine->stateReady.load());
+}
+
+TEST(EngineMessages, ActivationAnnouncesTheRateAndBothLfosTwice)
+{
+    EngineRig rig(44100.0);
+    auto ui = rig.drainUI();
+    ASSERT_EQ(ui.size(), 7u);
+    EXPECT_EQ(ui[0].kind, U::SAMPLE_RATE_CHANGED);
+    EXPECT_EQ(ui[0].value, 44100.f);
+    for (size_t i = 1; i < 7; ++i)
+    {
+        EXPECT_EQ(ui[i].kind, U::LFO_STATE);
+        EXPECT_EQ(ui[i].id, (i - 1) % 3);
+    }
+    EXPECT_EQ(ui[1].value, 0.f); // first step of both LFOs
+    EXPECT_EQ(ui[1].value2, 0.f);
+}
+} // namespace

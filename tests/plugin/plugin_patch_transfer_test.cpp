@@ -1,0 +1,116 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plenna/testhost/test-host.h"
+#include "presets/preset-manager.h"
+
+namespace
+{
+using quorvel::plenna::Engine;
+using quorvel::plenna::Patch;
+using quorvel::plenna::presets::PresetManager;
+using Msg = Engine::MainToAudioMsg;
+
+std::vector<Msg> drain(Engine::MainToAudioRing &ring)
+{
+    std::vector<Msg> got;
+    while (auto m = ring.pop())
+        got.push_back(*m);
+    return got;
+}
+
+/** Every field a record does not use is zero. */
+bool unusedFieldsAreZero(const Msg &m)
+{
+    const bool usesIdAndValue = m.kind == Msg::SET_PARAM_QUIET;
+    const bool usesFilter = m.kind == Msg::SET_FILTER_SETUP;
+    const bool usesId = usesIdAndValue || usesFilter || m.kind == Msg::MARK_CLEAN ||
+                        m.kind == Msg::PATCH_LOADED || m.kind == Msg::RESCAN_PARAMS;
+    return (usesId || m.id == 0) && (usesIdAndValue || m.value == 0.f) &&
+           ((m.kind == Msg::SET_PATCH_NAME) == (m.text != nullptr)) &&
+           (usesFilter || (m.filterModel == ovk::filtersplusplus::FilterModel::None &&
+                           m.filterConfig.pt == ovk::filtersplusplus::Passband::Unsupported &&
+                           m.filterConfig.st == ovk::filtersplusplus::Slope::Unsupported &&
+                           m.filterConfig.dt == ovk::filtersplusplus::DriveMode::Unsupported &&
+                           m.filterConfig.mt == ovk::filtersplusplus::FilterSubModel::Unsupported));
+}
+
+class PatchTransfer : public ::testing::Test
+{
+  protected:
+    plenna::testhost::TestHost host;
+    std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>();
+    Patch patch;
+};
+
+TEST_F(PatchTransfer, QueuesTheWholeBurstInOrderAndAsksForAFlush)
+{
+    patch.routingNode.mix.value = 0.3f;
+    patch.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::Comb;
+    PresetManager::sendEntirePatchToAudio(patch, *ring, "Some Name", host.clapHost(), nullptr);
+    EXPECT_EQ(host.flushRequests(), 1u);
+
+    const auto got = drain(*ring);
+    ASSERT_EQ(got.size(), 96u);
+    EXPECT_EQ(got[0].kind, Msg::SET_PATCH_NAME);
+    EXPECT_STREQ(got[0].text, "Some Name");
+    EXPECT_EQ(got[1].kind, Msg::PAUSE_AUDIO);
+    for (size_t i = 0; i < patch.params.size(); ++i)
+    {
+        const auto &m = got[2 + i];
+        EXPECT_EQ(m.kind, Msg::SET_PARAM_QUIET);
+        EXPECT_EQ(m.id, patch.params[i]->meta.id);
+        EXPECT_EQ(m.value, patch.params[i]->value);
+    }
+    const uint32_t tailKinds[]{Msg::RESUME_AUDIO, Msg::MARK_CLEAN, Msg::PATCH_LOADED,
+                               Msg::RESCAN_PARAMS, Msg::SET_FILTER_SETUP, Msg::SET_FILTER_SETUP};
+    const uint32_t tailIds[]{0, 1, 1, 1, 0, 1};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(got[90 + i].kind, tailKinds[i]) << i;
+        EXPECT_EQ(got[90 + i].id, tailIds[i]) << i;
+    }
+    EXPECT_EQ(got[94].filterModel, patch.filterNodes[0].filterModel);
+    EXPECT_EQ(got[94].filterConfig.pt, patch.filterNodes[0].filterConfig.pt);
+    EXPECT_EQ(got[95].filterModel, ovk::filtersplusplus::FilterModel::Comb);
+    for (const auto &m : got)
+        EXPECT_TRUE(unusedFieldsAreZero(m)) << "kind " << m.kind;
+}
+
+TEST_F(PatchTransfer, NameIsCutAndOutlivesTheNext126Transfers)
+{
+    const std::string longName(300, 'n');
+    PresetManager::sendEntirePatchToAudio(patch, *ring, longName.c_str(), host.clapHost(), nullptr);
+    const char *first = drain(*ring)[0].text;
+    EXPECT_EQ(std::string(first), longName.substr(0, 255));
+
+    for (int i = 1; i < 128; ++i)
+    {
+        PresetManager::sendEntirePatchToAudio(patch, *ring, "later", host.clapHost(), nullptr);
+        const auto got = drain(*ring);
+        EXPECT_NE(got[0].text, first) << i;
+    }
+    EXPECT_EQ(std::string(first), longName.substr(0, 255));
+    PresetManager::sendEntirePatchToAudio(patch, *ring, "reused", host.clapHost(), nullptr);
+    EXPECT_EQ(drain(*ring)[0].text, first);
+}
+
+TEST_F(PatchTransfer, WithoutAHostNothingIsSentAndWithoutParamsNoFlushIsAsked)
+{
+    PresetManager::sendEntirePatchToAudio(patch, *ring, "x", nullptr, nullptr);
+    EXPECT_TRUE(ring->empty());
+
+    host.withhold(CLAP_EXT_PARAMS);
+    PresetManager::sendEntirePatchToAudio(patch, *ring, "x", host.clapHost(), nullptr);
+    EXPECT_EQ(drain(*ring).size(), 96u);
+    EXPECT_EQ(host.flushRequests(), 0u);
+}
+} // namespace

@@ -1,0 +1,176 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ovk/filtersplusplus/filter_payload.h"
+#include "patch/patch.h"
+#include "plugin_fixture.h"
+#include "plugin_rt_hooks.h"
+
+namespace
+{
+using plenna::plugintest::PluginTest;
+using quorvel::plenna::Patch;
+namespace fpp = ovk::filtersplusplus;
+
+/**
+ * Patch texts that walk both filters through configurations of every model, and
+ * through every routing and switch. Only valid configurations: an invalid one is
+ * logged, and a log line is allowed to allocate.
+ */
+std::vector<std::string> patchTexts()
+{
+    const fpp::FilterModel models[]{
+        fpp::FilterModel::None,          fpp::FilterModel::KestroClassic, fpp::FilterModel::KestroLadder,
+        fpp::FilterModel::CytomicSvf,    fpp::FilterModel::K35,           fpp::FilterModel::DiodeLadder,
+        fpp::FilterModel::Obxd4Pole,     fpp::FilterModel::Obxd2Pole,     fpp::FilterModel::ObxdXpander,
+        fpp::FilterModel::VintageLadder, fpp::FilterModel::CutoffWarp,    fpp::FilterModel::ResonanceWarp,
+        fpp::FilterModel::TriPole,       fpp::FilterModel::Comb,          fpp::FilterModel::SampleAndHold,
+    };
+    std::vector<std::pair<fpp::FilterModel, fpp::ModelConfig>> settings;
+    for (auto model : models)
+    {
+        auto configs = fpp::details::FilterPayload::availableModelConfigurations(model, false);
+        if (model == fpp::FilterModel::None)
+            configs = {fpp::ModelConfig{}};
+        for (size_t c = 0; c < configs.size(); c += std::max<size_t>(1, configs.size() / 3))
+            settings.emplace_back(model, configs[c]);
+    }
+
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        Patch p;
+        const auto &[model1, config1] = settings[i];
+        const auto &[model2, config2] = settings[(i * 7) % settings.size()];
+        p.filterNodes[i % 2].filterModel = model1;
+        p.filterNodes[i % 2].filterConfig = config1;
+        p.filterNodes[(i + 1) % 2].filterModel = model2;
+        p.filterNodes[(i + 1) % 2].filterConfig = config2;
+        p.routingNode.mode.value = static_cast<float>(i % 4);
+        p.routingNode.feedbackPower.value = static_cast<float>(i % 2);
+        p.routingNode.noisePower.value = static_cast<float>((i / 2) % 2);
+        p.routingNode.oversample.value = static_cast<float>((i / 4) % 2);
+        texts.push_back(p.toState());
+    }
+    return texts;
+}
+
+using RealTimeSafety = PluginTest;
+
+TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
+{
+    constexpr uint32_t frames{128};
+    const auto texts = patchTexts();
+    plenna::rthooks::resetCounts();
+    ASSERT_TRUE(plugin->activate(48000, 1, frames));
+    ASSERT_TRUE(plugin->startProcessing());
+
+    // Host automation for every parameter, oversampling included: one event list
+    // per block, built before the audio thread starts.
+    std::vector<clap_param_info> infoStore;
+    for (uint32_t i = 0; i < plugin->paramCount(); ++i)
+        infoStore.push_back(*plugin->paramInfo(i));
+    constexpr int blocks{3000};
+    std::vector<std::unique_ptr<plenna::testhost::InputEvents>> automation;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int b = 0; b < blocks; ++b)
+    {
+        auto events = std::make_unique<plenna::testhost::InputEvents>();
+        for (int e = 0; e < 8; ++e)
+        {
+            const auto &info = infoStore[(b * 8 + e) % infoStore.size()];
+            auto v = info.min_value + unit(rng) * (info.max_value - info.min_value);
+            if (info.flags & CLAP_PARAM_IS_STEPPED)
+                v = std::round(v);
+            events->addParamValue(static_cast<uint32_t>(unit(rng) * frames), info.id, v,
+                                  b % 2 ? info.cookie : nullptr);
+        }
+        automation.push_back(std::move(events));
+    }
+    std::vector<plenna::testhost::OutputEvents> outs(blocks);
+
+    std::atomic<int> blocksDone{0};
+    bool finite{true};
+    std::thread audio([&] {
+        plenna::testhost::TestHost::AudioThreadScope audioThread;
+        std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+        std::minstd_rand noise(3);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (uint32_t i = 0; i < frames; ++i)
+            {
+                inL[i] = static_cast<float>(noise()) / static_cast<float>(noise.max()) - 0.5f;
+                inR[i] = -inL[i];
+            }
+            float *ins[2]{inL.data(), inR.data()}, *outsData[2]{outL.data(), outR.data()};
+            clap_audio_buffer_t inBuf{ins, nullptr, 2, 0, 0}, outBuf{outsData, nullptr, 2, 0, 0};
+            clap_process_t proc{};
+            proc.steady_time = -1;
+            proc.frames_count = frames;
+            proc.audio_inputs = &inBuf;
+            proc.audio_outputs = &outBuf;
+            proc.audio_inputs_count = 1;
+            proc.audio_outputs_count = 1;
+            proc.in_events = automation[b]->clap();
+            proc.out_events = outs[b].clap();
+            {
+                plenna::rthooks::Watch watch;
+                plugin->plugin()->process(plugin->plugin(), &proc);
+            }
+            for (uint32_t i = 0; i < frames; ++i)
+                finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+            blocksDone.store(b + 1);
+        }
+    });
+
+    // Meanwhile the main thread loads patches (new models, routings and
+    // oversampling), as a host restoring states or a user browsing presets does.
+    size_t loads{0};
+    while (blocksDone.load() < blocks)
+    {
+        EXPECT_TRUE(plugin->loadState(stateOf(texts[loads % texts.size()])));
+        ++loads;
+        plugin->runMainThreadCallback();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    audio.join();
+    const auto counts = plenna::rthooks::counted();
+
+    EXPECT_GE(loads, texts.size() / 2);
+    EXPECT_EQ(counts.allocations, 0u);
+    EXPECT_EQ(counts.locks, 0u);
+    EXPECT_EQ(counts.sleeps, 0u);
+    EXPECT_TRUE(finite);
+}
+
+TEST(RealTimeHooks, SeeWhatTheWatchedThreadDoes)
+{
+    plenna::rthooks::resetCounts();
+    {
+        plenna::rthooks::Watch watch;
+        auto *p = new std::vector<int>(100);
+        delete p;
+        std::mutex m;
+        m.lock();
+        m.unlock();
+        std::this_thread::sleep_for(std::chrono::microseconds(1));
+    }
+    std::thread other([] { std::vector<int> v(100); });
+    other.join();
+    const auto counts = plenna::rthooks::counted();
+    EXPECT_EQ(counts.allocations, 2u);
+    EXPECT_EQ(counts.locks, 1u);
+    EXPECT_EQ(counts.sleeps, 1u);
+}
+} // namespace

@@ -1,0 +1,323 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "presets/factory-patches.h"
+#include "presets/preset-manager.h"
+#include "temp_home.h"
+
+namespace fs = std::filesystem;
+using quorvel::plenna::Engine;
+using quorvel::plenna::Patch;
+using quorvel::plenna::presets::PresetManager;
+using Msg = Engine::MainToAudioMsg;
+
+namespace
+{
+/** A host that offers "clap.params" and counts flush requests. */
+struct FakeHost
+{
+    clap_host_t host{};
+    clap_host_params_t params{};
+    int flushes{0};
+    int extensionQueries{0};
+
+    FakeHost()
+    {
+        host.host_data = this;
+        host.name = "fake";
+        host.version = "1";
+        host.get_extension = [](const clap_host_t *h, const char *id) -> const void * {
+            auto self = static_cast<FakeHost *>(h->host_data);
+            self->extensionQueries++;
+            return std::string(id) == CLAP_EXT_PARAMS ? &self->params : nullptr;
+        };
+        params.request_flush = [](const clap_host_t *h) { static_cast<FakeHost *>(h->host_data)->flushes++; };
+    }
+};
+
+std::vector<Msg> drain(Engine::MainToAudioRing &ring)
+{
+    std::vector<Msg> out;
+    while (auto m = ring.pop())
+        out.push_back(*m);
+    return out;
+}
+
+std::string readText(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct PresetFixture : ::testing::Test
+{
+    plenna_test::TempHome home;
+    FakeHost fake;
+    std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>();
+    std::vector<std::string> loaded;
+
+    std::unique_ptr<PresetManager> makeManager(bool withHost = true)
+    {
+        auto pm = std::make_unique<PresetManager>(withHost ? &fake.host : nullptr);
+        pm->onPresetLoaded = [this](const std::string &n) { loaded.push_back(n); };
+        return pm;
+    }
+    fs::path patches() const { return home.path / ".Quorvel" / "Plenna" / "Patches"; }
+};
+} // namespace
+
+TEST(FactoryPatches, ListsTheTwentyThreeInMenuOrder)
+{
+    plenna_test::TempHome home;
+    PresetManager pm(nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Effects", "Dirtifier.plenx"},
+        {"Effects", "FlangoPhaz.plenx"},
+        {"Effects", "Pad Life.plenx"},
+        {"Effects", "Phase Pad.plenx"},
+        {"Effects", "Phase Pad II.plenx"},
+        {"Effects", "Pulsing Tremolo.plenx"},
+        {"Effects", "Sea Flange.plenx"},
+        {"Effects", "Spatial Phaser.plenx"},
+        {"Effects", "Try it on Drums.plenx"},
+        {"Effects", "Xpander Phase.plenx"},
+        {"Self Playing", "Beeps and Boops.plenx"},
+        {"Self Playing", "Hats or Claves You Decide.plenx"},
+        {"Stereo", "Alternate.plenx"},
+        {"Stereo", "Analog Autopan.plenx"},
+        {"Stereo", "Autopan.plenx"},
+        {"Stereo", "Dual BP.plenx"},
+        {"Stereo", "Mellow Filters.plenx"},
+        {"Stereo", "Offset Sweep.plenx"},
+        {"Stereo", "Slices.plenx"},
+        {"Sweeps", "A Simple Plan.plenx"},
+        {"Sweeps", "Big OB Sweep.plenx"},
+        {"Sweeps", "K35 HP-LP.plenx"},
+        {"Sweeps", "K35 LPF.plenx"},
+    };
+    EXPECT_EQ(pm.factoryPatchList, expected);
+    ASSERT_EQ(pm.factoryPatchNames.size(), 4u);
+    EXPECT_EQ(pm.factoryPatchNames["Self Playing"],
+              (std::vector<std::string>{"Beeps and Boops.plenx", "Hats or Claves You Decide.plenx"}));
+}
+
+TEST(FactoryPatches, EveryTextIsACompletePatchOfItsVersion)
+{
+    plenna_test::TempHome home;
+    PresetManager pm(nullptr);
+    for (const auto &[category, file] : pm.factoryPatchList)
+    {
+        SCOPED_TRACE(file);
+        auto text = std::string(quorvel::plenna::presets::factory::read(
+            "resources/factory_patches/" + category + "/" + file));
+        bool oldVersion = file == "FlangoPhaz.plenx" || file == "Try it on Drums.plenx";
+        EXPECT_NE(text.find(oldVersion ? "version=\"1\"" : "version=\"2\""), std::string::npos);
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "one compact line";
+
+        Patch p;
+        EXPECT_EQ(p.fromState(text), ovk::plugininfra::patch_support::StateReadResult::Accepted);
+        if (!oldVersion)
+        {
+            auto written = p.toState();
+            EXPECT_EQ(written.substr(written.find("<params>")), text.substr(text.find("<params>")))
+                << "every parameter present, in host order, in range";
+        }
+    }
+}
+
+TEST_F(PresetFixture, FolderCreationFollowsTheHost)
+{
+    {
+        auto pm = makeManager(false);
+        EXPECT_EQ(pm->userPath, home.path / ".Quorvel" / "Plenna");
+        EXPECT_EQ(pm->userPatchesPath, patches());
+        EXPECT_FALSE(fs::exists(pm->userPath)) << "no host, no folders";
+        EXPECT_EQ(pm->factoryPatchList.size(), 23u);
+    }
+    auto pm = makeManager();
+    EXPECT_TRUE(fs::is_directory(patches()));
+}
+
+TEST_F(PresetFixture, WorksWithoutAUserFolder)
+{
+    for (const char *homeValue : {(const char *)nullptr, "", "relative/home"})
+    {
+        SCOPED_TRACE(homeValue ? homeValue : "(unset)");
+        auto cwd = fs::current_path();
+        fs::current_path(home.path);
+        {
+            plenna_test::ScopedEnv noHome("HOME", homeValue);
+            auto pm = makeManager();
+            EXPECT_TRUE(pm->userPath.empty());
+            EXPECT_TRUE(pm->userPatchesPath.empty());
+            EXPECT_TRUE(pm->userPatches.empty());
+            EXPECT_EQ(pm->factoryPatchList.size(), 23u);
+
+            Patch p;
+            pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 LPF.plenx");
+            EXPECT_EQ(loaded.back(), "K35 LPF");
+        }
+        fs::current_path(cwd);
+        EXPECT_TRUE(fs::is_empty(home.path)) << "nothing written relative to the working folder";
+    }
+}
+
+TEST_F(PresetFixture, UserScanOrdersAndFilters)
+{
+    for (auto f : {"b.plenx", "A10.plenx", "A9.plenx", "Sub/c.plenx", "Sub/Deep/a.plenx", "Sub/B.plenx",
+                   "Caps.PLENX", "notes.txt", ".plenx", "Sub/plenx", "x.plenx.bak"})
+        home.write(fs::relative(patches() / f, home.path), "<patch/>");
+    fs::create_directories(patches() / "folder.plenx");
+    auto pm = makeManager();
+    const std::vector<fs::path> expected = {"A9.plenx", "A10.plenx", "b.plenx", "Sub/B.plenx",
+                                            "Sub/Deep/a.plenx", "Sub/c.plenx"};
+    EXPECT_EQ(pm->userPatches, expected);
+}
+
+TEST_F(PresetFixture, UserScanFollowsLinksOncePerFolder)
+{
+    home.write(fs::relative(patches() / "Sub/one.plenx", home.path), "");
+    home.write("Elsewhere/two.plenx", "");
+    fs::create_directory_symlink(patches(), patches() / "Sub" / "loop");
+    fs::create_directory_symlink(home.path / "Elsewhere", patches() / "Linked");
+    fs::create_directory_symlink(home.path / "Elsewhere", patches() / "Sub" / "AgainLinked");
+    fs::create_symlink(patches() / "Sub" / "one.plenx", patches() / "alias.plenx");
+    fs::create_symlink(home.path / "missing.plenx", patches() / "dangling.plenx");
+
+    auto pm = makeManager();
+    // The loop is not walked again, and the folder linked twice is walked through one of its links.
+    ASSERT_EQ(pm->userPatches.size(), 3u);
+    EXPECT_EQ(pm->userPatches[0], fs::path("alias.plenx"));
+    EXPECT_TRUE(pm->userPatches[1] == fs::path("Linked/two.plenx") ||
+                pm->userPatches[1] == fs::path("Sub/AgainLinked/two.plenx"))
+        << pm->userPatches[1];
+    EXPECT_EQ(pm->userPatches.back(), fs::path("Sub/one.plenx"));
+}
+
+TEST_F(PresetFixture, SaveAndLoadRoundTripThroughAUserFile)
+{
+    auto pm = makeManager();
+    Patch saved;
+    saved.paramMap.at(500)->value = 12.5f;
+    saved.paramMap.at(3)->value = 2;
+    saved.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::K35;
+    saved.filterNodes[1].filterConfig = {ovk::filtersplusplus::Passband::LowPass, {},
+                                         ovk::filtersplusplus::DriveMode::K35Mild};
+    std::strcpy(saved.name, "Kept Inside");
+    saved.dirty = true;
+
+    auto file = pm->userPatchesPath / "Mine.plenx";
+    ASSERT_TRUE(pm->saveUserPresetDirect(saved, file));
+    EXPECT_EQ(readText(file), saved.toState());
+    EXPECT_STREQ(saved.name, "Kept Inside");
+    EXPECT_TRUE(saved.dirty) << "saving leaves the patch as it was";
+    EXPECT_EQ(pm->userPatches, std::vector<fs::path>{"Mine.plenx"});
+    EXPECT_TRUE(drain(*ring).empty()) << "a save sends nothing";
+
+    Patch editor;
+    pm->loadUserPresetDirect(editor, *ring, file);
+    EXPECT_EQ(loaded, std::vector<std::string>{"Mine"});
+    EXPECT_STREQ(editor.name, "Kept Inside");
+    EXPECT_EQ(editor.paramMap.at(500)->value, 12.5f);
+    EXPECT_EQ(editor.filterNodes[1].filterModel, ovk::filtersplusplus::FilterModel::K35);
+
+    auto burst = drain(*ring);
+    ASSERT_EQ(burst.size(), editor.params.size() + 8);
+    EXPECT_EQ(burst[0].kind, (uint32_t)Msg::SET_PATCH_NAME);
+    EXPECT_STREQ(burst[0].text, "Mine");
+    EXPECT_EQ(burst[1].kind, (uint32_t)Msg::PAUSE_AUDIO);
+    for (size_t i = 0; i < editor.params.size(); ++i)
+    {
+        EXPECT_EQ(burst[2 + i].kind, (uint32_t)Msg::SET_PARAM_QUIET);
+        EXPECT_EQ(burst[2 + i].id, editor.params[i]->meta.id);
+        EXPECT_EQ(burst[2 + i].value, editor.params[i]->value);
+    }
+    auto tail = burst.size() - 6;
+    EXPECT_EQ(burst[tail].kind, (uint32_t)Msg::RESUME_AUDIO);
+    EXPECT_EQ(burst[tail + 4].kind, (uint32_t)Msg::SET_FILTER_SETUP);
+    EXPECT_EQ(burst[tail + 5].id, 1u);
+    EXPECT_EQ(burst[tail + 5].filterModel, ovk::filtersplusplus::FilterModel::K35);
+    EXPECT_EQ(fake.flushes, 1);
+
+    pm->loadFactoryPreset(editor, *ring, "Sweeps", "K35 HP-LP.plenx");
+    EXPECT_EQ(fake.extensionQueries, 1) << "the params extension is kept";
+    EXPECT_EQ(fake.flushes, 2);
+}
+
+TEST_F(PresetFixture, LoadsNameAfterTheFile)
+{
+    auto pm = makeManager();
+    home.write(fs::relative(patches() / "Sub/Deep/x.y.plenx", home.path), "this is not XML");
+    Patch p;
+    p.paramMap.at(2)->value = 0.25f;
+    pm->loadUserPresetDirect(p, *ring, patches() / "Sub/Deep/x.y.plenx");
+    EXPECT_EQ(loaded, std::vector<std::string>{"x.y"});
+    EXPECT_EQ(p.paramMap.at(2)->value, 1.f) << "malformed text loads the default patch";
+    EXPECT_FALSE(drain(*ring).empty());
+
+    pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 HP-LP.plenx");
+    EXPECT_EQ(loaded.back(), "K35 HP-LP");
+    EXPECT_EQ(p.filterNodes[0].filterModel, ovk::filtersplusplus::FilterModel::K35);
+
+    pm->loadInit(p, *ring);
+    EXPECT_EQ(loaded.back(), "Init");
+    EXPECT_STREQ(p.name, "Init");
+    EXPECT_EQ(p.filterNodes[0].filterModel, ovk::filtersplusplus::FilterModel::None);
+    for (auto *param : p.params)
+        EXPECT_EQ(param->value, param->meta.defaultVal);
+}
+
+TEST_F(PresetFixture, MissingPatchesChangeNothing)
+{
+    auto pm = makeManager();
+    Patch p;
+    p.paramMap.at(2)->value = 0.25f;
+    pm->loadUserPresetDirect(p, *ring, patches() / "absent.plenx");
+    pm->loadFactoryPreset(p, *ring, "Sweeps", "No Such.plenx");
+    pm->loadFactoryPreset(p, *ring, "Sweeps", "");
+    pm->loadFactoryPreset(p, *ring, "Nowhere", "K35 LPF.plenx");
+    EXPECT_EQ(p.paramMap.at(2)->value, 0.25f);
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(drain(*ring).empty());
+}
+
+TEST_F(PresetFixture, AFailedSaveIsReported)
+{
+    auto pm = makeManager();
+    Patch p;
+    EXPECT_FALSE(pm->saveUserPresetDirect(p, patches() / "no-such-folder" / "x.plenx"));
+    EXPECT_FALSE(fs::exists(patches() / "no-such-folder")) << "saving creates no folders";
+    EXPECT_FALSE(pm->saveUserPresetDirect(p, "/proc/self/x.plenx"));
+}
+
+TEST_F(PresetFixture, ALoadThatDoesNotFitTheRingQueuesNothing)
+{
+    auto pm = makeManager();
+    Patch p;
+    const size_t burst = p.params.size() + 8;
+    while (ring->freeSpace() >= burst)
+        ring->push(Msg{});
+    auto before = ring->freeSpace();
+    p.paramMap.at(2)->value = 0.25f;
+
+    pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 LPF.plenx");
+    pm->loadInit(p, *ring);
+    EXPECT_EQ(ring->freeSpace(), before);
+    EXPECT_EQ(p.paramMap.at(2)->value, 0.25f) << "the editor's patch keeps what the engine has";
+    EXPECT_TRUE(loaded.empty());
+
+    for (int i = 0; i < 10; ++i)
+        ring->pop();
+    pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 LPF.plenx");
+    EXPECT_EQ(loaded, std::vector<std::string>{"K35 LPF"});
+}

@@ -1,0 +1,465 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+
+// The adapter wrapped around a small CLAP test plug-in, driven through the VST3
+// interfaces exactly as a host drives them.
+
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include <clap/entry.h>
+#include <clap/ext/state.h>
+#include <clap/factory/plugin-factory.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
+#include "class-id.h"
+#include "test-plugin-probe.h"
+#include "utf16.h"
+#include "vst3-test-host.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace plenna_tests;
+
+namespace
+{
+constexpr int32 maxBlock = 64;
+
+std::string text(const char16_t *s) { return clapvst3::utf16ToUtf8(s); }
+
+class Vst3AdapterModule : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        module = std::make_unique<Vst3Module>(TEST_PLUGIN_VST3);
+        auto entry = static_cast<const clap_plugin_entry_t *>(dlsym(module->handle(), "clap_entry"));
+        probe = static_cast<TestPluginProbe *>(const_cast<void *>(entry->get_factory(testProbeFactoryId)));
+    }
+    static void TearDownTestSuite() { module.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(probe, nullptr);
+        PClassInfo info{};
+        ASSERT_EQ(module->factory()->getClassInfo(0, &info), kResultOk);
+        FUnknown *object = nullptr;
+        ASSERT_EQ(
+            module->factory()->createInstance(info.cid, IComponent::iid, reinterpret_cast<void **>(&object)),
+            kResultOk);
+        component = static_cast<IComponent *>(object);
+        ASSERT_EQ(component->initialize(&runLoop), kResultOk);
+        processor = query<IAudioProcessor>(component);
+        controller = query<IEditController>(component);
+        ASSERT_TRUE(processor && controller);
+        controller->setComponentHandler(&handler);
+    }
+
+    void TearDown() override
+    {
+        if (!component)
+            return;
+        component->setActive(false);
+        controller->setComponentHandler(nullptr);
+        component->terminate();
+        processor->release();
+        controller->release();
+        component->release();
+    }
+
+    void activate()
+    {
+        ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+        ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(component->setActive(true), kResultOk);
+        ASSERT_EQ(processor->setProcessing(true), kResultOk);
+    }
+
+    /** One stereo block through the plug-in; input all `in`, output primed with 7 to see untouched samples.
+     */
+    struct Block
+    {
+        std::array<std::array<float, maxBlock>, 2> in{}, out{};
+        std::array<float *, 2> inPtr{in[0].data(), in[1].data()}, outPtr{out[0].data(), out[1].data()};
+        AudioBusBuffers inBus{}, outBus{};
+        ProcessData data{};
+
+        Block(int32 frames, float input, IParameterChanges *changes)
+        {
+            for (auto &c : in)
+                c.fill(input);
+            for (auto &c : out)
+                c.fill(7.f);
+            inBus.numChannels = outBus.numChannels = 2;
+            inBus.channelBuffers32 = inPtr.data();
+            outBus.channelBuffers32 = outPtr.data();
+            data.processMode = kRealtime;
+            data.symbolicSampleSize = kSample32;
+            data.numSamples = frames;
+            data.numInputs = data.numOutputs = 1;
+            data.inputs = &inBus;
+            data.outputs = &outBus;
+            data.inputParameterChanges = changes;
+        }
+    };
+
+    double plainValue(ParamID id)
+    {
+        return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
+    }
+
+    static inline std::unique_ptr<Vst3Module> module;
+    static inline TestPluginProbe *probe{nullptr};
+    StandInRunLoop runLoop;
+    RecordingHandler handler;
+    IComponent *component{nullptr};
+    IAudioProcessor *processor{nullptr};
+    IEditController *controller{nullptr};
+};
+} // namespace
+
+TEST_F(Vst3AdapterModule, FactoryDescribesOneAudioEffectClass)
+{
+    auto *factory = module->factory();
+    PFactoryInfo factoryInfo{};
+    ASSERT_EQ(factory->getFactoryInfo(&factoryInfo), kResultOk);
+    EXPECT_STREQ(factoryInfo.vendor, "Test Vendor");
+    EXPECT_STREQ(factoryInfo.url, "https://example.org/tests");
+    EXPECT_STREQ(factoryInfo.email, "tests@example.org");
+    ASSERT_EQ(factory->countClasses(), 1);
+
+    PClassInfo2 info{};
+    ASSERT_EQ(factory->getClassInfo2(0, &info), kResultOk);
+    EXPECT_STREQ(info.category, kVstAudioEffectClass);
+    EXPECT_STREQ(info.name, "Test Gain");
+    EXPECT_STREQ(info.vendor, "Test Vendor");
+    EXPECT_STREQ(info.version, "2.5.1");
+    EXPECT_STREQ(info.subCategories, "Fx|Distortion|Stereo");
+    const auto cid = clapvst3::classIdForPluginId(testPluginId);
+    EXPECT_EQ(std::memcmp(info.cid, cid.data(), 16), 0);
+
+    PClassInfoW wide{};
+    ASSERT_EQ(factory->getClassInfoUnicode(0, &wide), kResultOk);
+    EXPECT_EQ(text(reinterpret_cast<const char16_t *>(wide.name)), "Test Gain");
+    EXPECT_EQ(factory->getClassInfo2(1, &info), kInvalidArgument);
+
+    TUID unknown = {};
+    void *obj = reinterpret_cast<void *>(1);
+    EXPECT_NE(factory->createInstance(unknown, IComponent::iid, &obj), kResultOk);
+    EXPECT_EQ(obj, nullptr);
+}
+
+TEST_F(Vst3AdapterModule, BusesAndArrangements)
+{
+    BusInfo bus{};
+    ASSERT_EQ(component->getBusCount(kAudio, kInput), 1);
+    ASSERT_EQ(component->getBusCount(kAudio, kOutput), 1);
+    ASSERT_EQ(component->getBusCount(kEvent, kInput), 1);
+    EXPECT_EQ(component->getBusCount(kEvent, kOutput), 0);
+    ASSERT_EQ(component->getBusInfo(kEvent, kInput, 0, bus), kResultOk);
+    EXPECT_EQ(text(reinterpret_cast<const char16_t *>(bus.name)), "Notes");
+    EXPECT_EQ(bus.channelCount, 4); // from the plug-in's plugin-info-as-vst3 extension
+
+    ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
+    EXPECT_EQ(text(reinterpret_cast<const char16_t *>(bus.name)), "Out");
+    EXPECT_EQ(bus.channelCount, 2);
+    EXPECT_EQ(bus.busType, kMain);
+    EXPECT_EQ(component->getBusInfo(kAudio, kOutput, 1, bus), kInvalidArgument);
+
+    SpeakerArrangement stereo = SpeakerArr::kStereo, mono = SpeakerArr::kMono;
+    EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
+    EXPECT_EQ(processor->setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
+    EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 0), kResultFalse);
+    EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultTrue);
+    EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
+}
+
+TEST_F(Vst3AdapterModule, ParametersWithTextsAndConversions)
+{
+    ASSERT_EQ(controller->getParameterCount(), 2);
+    ParameterInfo gain{}, mode{};
+    ASSERT_EQ(controller->getParameterInfo(0, gain), kResultOk);
+    ASSERT_EQ(controller->getParameterInfo(1, mode), kResultOk);
+    EXPECT_EQ(controller->getParameterInfo(2, mode) == kResultOk, false);
+
+    EXPECT_EQ(gain.id, gainParamId);
+    EXPECT_EQ(text(reinterpret_cast<const char16_t *>(gain.title)), "Gain");
+    EXPECT_EQ(gain.stepCount, 0);
+    EXPECT_DOUBLE_EQ(gain.defaultNormalizedValue, 0.5);
+    EXPECT_TRUE(gain.flags & ParameterInfo::kCanAutomate);
+    EXPECT_EQ(mode.stepCount, 3);
+    EXPECT_TRUE(mode.flags & ParameterInfo::kIsList);
+
+    String128 s{};
+    ASSERT_EQ(controller->getParamStringByValue(gainParamId, 0.25, s), kResultOk);
+    EXPECT_EQ(text(reinterpret_cast<const char16_t *>(s)), "0.500 x");
+    ASSERT_EQ(controller->getParamStringByValue(modeParamId, 2.0 / 3, s), kResultOk);
+    EXPECT_EQ(text(reinterpret_cast<const char16_t *>(s)), "C");
+
+    ParamValue normalized = -1;
+    ASSERT_EQ(controller->getParamValueByString(modeParamId, const_cast<TChar *>(STR16("D")), normalized),
+              kResultOk);
+    EXPECT_DOUBLE_EQ(normalized, 1);
+    EXPECT_EQ(controller->getParamValueByString(modeParamId, const_cast<TChar *>(STR16("Z")), normalized),
+              kResultFalse);
+    EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(gainParamId, 0.75), 1.5);
+    EXPECT_DOUBLE_EQ(controller->plainParamToNormalized(modeParamId, 2), 2.0 / 3);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 1);
+    EXPECT_EQ(controller->getParamStringByValue(999, 0.5, s), kInvalidArgument);
+}
+
+TEST_F(Vst3AdapterModule, ProcessAppliesParameterChangesAtTheirSample)
+{
+    activate();
+    ParamChanges changes;
+    changes.add(gainParamId, 10, 0.25); // gain 0.5 from sample 10
+    changes.add(gainParamId, 20, 1.0);  // gain 2 from sample 20
+    Block block(32, 1.f, &changes);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    for (int i = 0; i < 32; ++i)
+    {
+        const float expected = i < 10 ? 1.f : i < 20 ? 0.5f : 2.f;
+        EXPECT_EQ(block.out[0][size_t(i)], expected) << "sample " << i;
+        EXPECT_EQ(block.out[1][size_t(i)], expected) << "sample " << i;
+    }
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 2);
+}
+
+TEST_F(Vst3AdapterModule, ProcessWithoutSamplesDeliversParameterChangesOnly)
+{
+    activate();
+    const int flushesBefore = probe->flushCalls, processBefore = probe->processCalls;
+    ParamChanges changes;
+    changes.add(modeParamId, 0, 1.0);
+    Block block(0, 1.f, &changes);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    EXPECT_EQ(probe->flushCalls, flushesBefore + 1);
+    EXPECT_EQ(probe->processCalls, processBefore);
+    EXPECT_DOUBLE_EQ(plainValue(modeParamId), 3);
+    EXPECT_EQ(block.out[0][0], 7.f);
+}
+
+TEST_F(Vst3AdapterModule, MissingOrInactiveInputIsSilence)
+{
+    activate();
+    {
+        Block block(16, 1.f, nullptr);
+        block.data.numInputs = 0;
+        block.data.inputs = nullptr;
+        ASSERT_EQ(processor->process(block.data), kResultOk);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(block.out[0][size_t(i)], 0.f);
+    }
+    {
+        ASSERT_EQ(component->setActive(false), kResultOk);
+        ASSERT_EQ(component->activateBus(kAudio, kInput, 0, false), kResultOk);
+        ASSERT_EQ(component->setActive(true), kResultOk);
+        Block block(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(block.data), kResultOk);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(block.out[1][size_t(i)], 0.f);
+    }
+}
+
+TEST_F(Vst3AdapterModule, InPlaceHostBuffersAreReadBeforeTheyAreWritten)
+{
+    activate();
+    ParamChanges changes;
+    changes.add(gainParamId, 0, 1.0); // gain 2
+    Block block(16, 0.f, &changes);
+    for (auto &c : block.out)
+        c.fill(0.5f);
+    block.inBus.channelBuffers32 = block.outPtr.data();
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(block.out[0][size_t(i)], 1.f);
+}
+
+TEST_F(Vst3AdapterModule, TransportReachesThePlugin)
+{
+    activate();
+    ProcessContext context{};
+    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
+    context.sampleRate = 48000;
+    context.tempo = 97;
+    context.timeSigNumerator = 0; // a host bug: never reaches the plug-in as a zero signature
+    context.timeSigDenominator = 0;
+    Block block(8, 0.f, nullptr);
+    block.data.processContext = &context;
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    EXPECT_TRUE(probe->sawTransport);
+    EXPECT_TRUE(probe->transportFlags & CLAP_TRANSPORT_IS_PLAYING);
+    EXPECT_EQ(probe->tempo, 97);
+    EXPECT_EQ(probe->tsigNum, 4);
+    EXPECT_EQ(probe->tsigDenom, 4);
+
+    Block noContext(8, 0.f, nullptr);
+    ASSERT_EQ(processor->process(noContext.data), kResultOk);
+    EXPECT_FALSE(probe->sawTransport);
+}
+
+TEST_F(Vst3AdapterModule, StateIsTheClapStateByteForByte)
+{
+    ParamChanges changes;
+    activate();
+    changes.add(gainParamId, 0, 0.125);
+    changes.add(modeParamId, 0, 0);
+    Block block(0, 0.f, &changes);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+
+    MemoryStream vst3State;
+    ASSERT_EQ(component->getState(&vst3State), kResultOk);
+
+    // The same bytes the CLAP plug-in writes for itself.
+    const std::array<char, 4> magic{'T', 'G', 'S', '1'};
+    const double values[2] = {0.25, 0};
+    std::vector<char> expected(magic.begin(), magic.end());
+    expected.insert(expected.end(), reinterpret_cast<const char *>(values),
+                    reinterpret_cast<const char *>(values) + sizeof(values));
+    EXPECT_EQ(vst3State.bytes, expected);
+
+    MemoryStream controllerState;
+    EXPECT_EQ(controller->getState(&controllerState), kResultOk);
+    EXPECT_TRUE(controllerState.bytes.empty());
+
+    // Load into a fresh state and check values and the host notifications.
+    changes = {};
+    changes.add(gainParamId, 0, 1.0);
+    Block reset(0, 0.f, &changes);
+    ASSERT_EQ(processor->process(reset.data), kResultOk);
+    component->setActive(false);
+    handler.restartFlags = 0;
+    vst3State.position = 0;
+    ASSERT_EQ(component->setState(&vst3State), kResultOk);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.25);
+    EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
+
+    MemoryStream garbage;
+    garbage.bytes = {'n', 'o'};
+    EXPECT_EQ(component->setState(&garbage), kResultFalse);
+}
+
+TEST_F(Vst3AdapterModule, TimersAndDescriptorsRunThroughTheHostRunLoop)
+{
+    // The plug-in registered one timer and one descriptor in init; with the idle timer, two timers.
+    EXPECT_EQ(probe->activeTimers, 1);
+    EXPECT_EQ(probe->activeFds, 1);
+    EXPECT_EQ(runLoop.timers.size(), 2u);
+    ASSERT_EQ(runLoop.handlers.size(), 1u);
+
+    const int timersBefore = probe->timerCalls;
+    runLoop.fireTimers();
+    EXPECT_EQ(probe->timerCalls, timersBefore + 1);
+
+    const int fdBefore = probe->fdCalls;
+    ASSERT_EQ(write(probe->pipeWrite, "x", 1), 1);
+    runLoop.fireFd(runLoop.handlers.begin()->second);
+    EXPECT_EQ(probe->fdCalls, fdBefore + 1);
+
+    // A callback asked for from a timer runs on a later idle tick, and the rescan it
+    // asks for reaches the component handler.
+    const int mainBefore = probe->mainThreadCalls;
+    probe->requestCallbackOnTimer = true;
+    probe->rescanOnMainThread = true;
+    handler.restartFlags = 0;
+    runLoop.fireTimers();
+    runLoop.fireTimers();
+    EXPECT_EQ(probe->mainThreadCalls, mainBefore + 1);
+    EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
+
+    // Destroying the plug-in takes everything back from the run loop.
+    component->terminate();
+    EXPECT_EQ(probe->activeTimers, 0);
+    EXPECT_EQ(probe->activeFds, 0);
+    EXPECT_TRUE(runLoop.timers.empty());
+    EXPECT_TRUE(runLoop.handlers.empty());
+}
+
+TEST_F(Vst3AdapterModule, EditsFromTheAudioThreadReachTheHostOnTheUiThread)
+{
+    activate();
+    probe->emitEdit = true;
+    std::thread audio(
+        [this]
+        {
+            Block block(16, 0.f, nullptr);
+            processor->process(block.data);
+        });
+    audio.join();
+    EXPECT_TRUE(handler.calls.empty()); // nothing is called on the audio thread
+    runLoop.fireTimers();
+    const std::vector<std::string> expected{"begin 10", "perform 10 0.125", "end 10"};
+    EXPECT_EQ(handler.calls, expected);
+}
+
+TEST_F(Vst3AdapterModule, FlushRequestedWhileInactiveRunsOnTheUiThread)
+{
+    // The state load asks for a flush; inactive, it is done on the UI thread after the load.
+    MemoryStream state;
+    ASSERT_EQ(component->getState(&state), kResultOk);
+    const int before = probe->flushCalls;
+    probe->emitEdit = true;
+    state.position = 0;
+    ASSERT_EQ(component->setState(&state), kResultOk);
+    EXPECT_EQ(probe->flushCalls, before + 1);
+    const std::vector<std::string> expected{"begin 10", "perform 10 0.125", "end 10"};
+    EXPECT_EQ(handler.calls, expected);
+}
+
+TEST_F(Vst3AdapterModule, NotesReachThePluginAtTheirSample)
+{
+    struct Notes : IEventList
+    {
+        std::vector<Event> events;
+        int32 PLUGIN_API getEventCount() override { return int32(events.size()); }
+        tresult PLUGIN_API getEvent(int32 index, Event &e) override
+        {
+            e = events.at(size_t(index));
+            return kResultOk;
+        }
+        tresult PLUGIN_API addEvent(Event &e) override
+        {
+            events.push_back(e);
+            return kResultOk;
+        }
+        tresult PLUGIN_API queryInterface(const TUID, void **obj) override
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        PLENNA_TEST_UNCOUNTED
+    } notes;
+    Event on{};
+    on.type = Event::kNoteOnEvent;
+    on.sampleOffset = 5;
+    on.noteOn = {2, 60, 0.f, 0.8f, 0, -1};
+    Event off = on;
+    off.type = Event::kNoteOffEvent;
+    off.sampleOffset = 9;
+    off.noteOff = {2, 62, 0.f, -1, 0.f};
+    Event otherBus = on;
+    otherBus.busIndex = 1; // there is no second event bus
+    notes.events = {off, on, otherBus};
+
+    activate();
+    const int onBefore = probe->notesOn, offBefore = probe->notesOff;
+    Block block(16, 0.f, nullptr);
+    block.data.inputEvents = &notes;
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    EXPECT_EQ(probe->notesOn, onBefore + 1);
+    EXPECT_EQ(probe->notesOff, offBefore + 1);
+    // Delivered in time order although the host listed the note-off first.
+    EXPECT_EQ(probe->lastKey, 62);
+    EXPECT_EQ(probe->lastNoteTime, 9);
+    EXPECT_EQ(probe->lastChannel, 2);
+}

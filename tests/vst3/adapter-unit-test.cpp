@@ -1,0 +1,202 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <clap/ext/params.h>
+
+#include "class-id.h"
+#include "factory.h"
+#include "param-table.h"
+#include "sha1.h"
+#include "transport.h"
+#include "utf16.h"
+
+using namespace clapvst3;
+
+namespace
+{
+std::string hex(const auto &bytes)
+{
+    std::string s;
+    for (uint8_t b : bytes)
+        s += "0123456789abcdef"[b >> 4], s += "0123456789abcdef"[b & 15];
+    return s;
+}
+} // namespace
+
+TEST(Vst3ClassId, PinnedVectorForPlenna)
+{
+    // Computed independently as uuid5(ed342134-06b6-4370-b3d9-37edc6d42ac8, "org.quorvel.plenna").
+    // Saved host projects depend on this id: it must never change.
+    EXPECT_EQ(hex(classIdForPluginId("org.quorvel.plenna")), "ad73f3ac674b5468ba7cf5e6763e4180");
+}
+
+TEST(Vst3ClassId, DiffersPerPluginIdAndCarriesVersionAndVariant)
+{
+    const auto a = classIdForPluginId("org.quorvel.plenna");
+    const auto b = classIdForPluginId("org.quorvel.plenna2");
+    EXPECT_NE(a, b);
+    for (const auto &id : {a, b})
+    {
+        EXPECT_EQ(id[6] >> 4, 5);
+        EXPECT_EQ(id[8] >> 6, 2);
+    }
+}
+
+TEST(Vst3Sha1, StandardVectors)
+{
+    struct Case
+    {
+        std::string input, digest;
+    } cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {std::string(1000, 'a'), "291e9a6c66994949b57ba5e650361e98fc36b1ba"},
+    };
+    for (const auto &c : cases)
+    {
+        const auto bytes = reinterpret_cast<const uint8_t *>(c.input.data());
+        EXPECT_EQ(hex(sha1({bytes, c.input.size()})), c.digest) << "input of " << c.input.size() << " bytes";
+    }
+}
+
+TEST(Vst3ParamTable, NormalisationOfContinuousAndSteppedParameters)
+{
+    clap_param_info_t continuous{};
+    continuous.min_value = -24;
+    continuous.max_value = 24;
+    clap_param_info_t stepped = continuous;
+    stepped.flags = CLAP_PARAM_IS_STEPPED;
+    stepped.min_value = 0;
+    stepped.max_value = 3;
+    clap_param_info_t degenerate = continuous;
+    degenerate.max_value = degenerate.min_value;
+
+    struct Case
+    {
+        const clap_param_info_t *info;
+        double plain, normalized;
+    } toNormalized[] = {
+        {&continuous, -24, 0}, {&continuous, 0, 0.5}, {&continuous, 24, 1}, {&continuous, 48, 1},
+        {&continuous, -99, 0}, {&continuous, NAN, 0}, {&stepped, 0, 0},     {&stepped, 1, 1.0 / 3},
+        {&stepped, 3, 1},      {&degenerate, -24, 0},
+    };
+    for (const auto &c : toNormalized)
+        EXPECT_DOUBLE_EQ(ParamTable::toNormalized(*c.info, c.plain), c.normalized) << "plain " << c.plain;
+
+    struct Back
+    {
+        const clap_param_info_t *info;
+        double normalized, plain;
+    } toPlain[] = {
+        {&continuous, 0, -24},  {&continuous, 0.25, -12}, {&continuous, 1, 24},
+        {&continuous, 1.5, 24}, {&stepped, 0.32, 1},      {&stepped, 0.5, 2},
+        {&stepped, 0.9, 3},     {&stepped, -1, 0},        {&continuous, NAN, -24},
+    };
+    for (const auto &c : toPlain)
+        EXPECT_DOUBLE_EQ(ParamTable::toPlain(*c.info, c.normalized), c.plain)
+            << "normalised " << c.normalized;
+
+    EXPECT_EQ(ParamTable::stepCount(continuous), 0);
+    EXPECT_EQ(ParamTable::stepCount(stepped), 3);
+    for (int step = 0; step <= 3; ++step)
+        EXPECT_EQ(ParamTable::toPlain(stepped, ParamTable::toNormalized(stepped, step)), step);
+}
+
+TEST(Vst3Transport, FromProcessContext)
+{
+    using Steinberg::Vst::ProcessContext;
+    auto context = [](uint32_t state, int num, int denom, double tempo)
+    {
+        ProcessContext c{};
+        c.state = state;
+        c.sampleRate = 48000;
+        c.projectTimeSamples = 96000;
+        c.projectTimeMusic = 10.5;
+        c.barPositionMusic = 9;
+        c.tempo = tempo;
+        c.timeSigNumerator = num;
+        c.timeSigDenominator = denom;
+        return c;
+    };
+    const uint32_t all = ProcessContext::kPlaying | ProcessContext::kTempoValid |
+                         ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
+                         ProcessContext::kBarPositionValid;
+    struct Case
+    {
+        const char *what;
+        ProcessContext context;
+        uint32_t flagsSet, flagsClear;
+        uint16_t num, denom;
+        int32_t bar;
+    } cases[] = {
+        {"playing 3/4", context(all, 3, 4, 120),
+         CLAP_TRANSPORT_IS_PLAYING | CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_TIME_SIGNATURE |
+             CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE,
+         0, 3, 4, 3},
+        {"stopped", context(all & ~ProcessContext::kPlaying, 4, 4, 120), CLAP_TRANSPORT_HAS_TEMPO,
+         CLAP_TRANSPORT_IS_PLAYING, 4, 4, 2},
+        {"zero time signature", context(all, 0, 0, 120), 0, CLAP_TRANSPORT_HAS_TIME_SIGNATURE, 4, 4, 2},
+        {"negative denominator", context(all, 7, -8, 120), 0, CLAP_TRANSPORT_HAS_TIME_SIGNATURE, 4, 4, 2},
+        {"time signature not valid", context(all & ~ProcessContext::kTimeSigValid, 7, 8, 120), 0,
+         CLAP_TRANSPORT_HAS_TIME_SIGNATURE, 4, 4, 2},
+        {"non-finite tempo", context(all, 4, 4, INFINITY), 0, CLAP_TRANSPORT_HAS_TEMPO, 4, 4, 2},
+    };
+    for (const auto &c : cases)
+    {
+        const auto t = transportFromContext(c.context);
+        EXPECT_EQ(t.flags & c.flagsSet, c.flagsSet) << c.what;
+        EXPECT_EQ(t.flags & c.flagsClear, 0u) << c.what;
+        EXPECT_EQ(t.tsig_num, c.num) << c.what;
+        EXPECT_EQ(t.tsig_denom, c.denom) << c.what;
+        EXPECT_EQ(t.bar_number, c.bar) << c.what;
+        EXPECT_EQ(t.header.type, CLAP_EVENT_TRANSPORT) << c.what;
+    }
+    const auto t = transportFromContext(context(all, 4, 4, 133));
+    EXPECT_EQ(t.tempo, 133);
+    EXPECT_EQ(t.song_pos_beats, int64_t(10.5 * double(CLAP_BEATTIME_FACTOR)));
+    EXPECT_EQ(t.bar_start, int64_t(9 * CLAP_BEATTIME_FACTOR));
+    EXPECT_EQ(t.song_pos_seconds, int64_t(2 * CLAP_SECTIME_FACTOR));
+}
+
+TEST(Vst3SubCategories, FromClapFeatures)
+{
+    struct Case
+    {
+        std::vector<const char *> features;
+        std::string expected;
+    } cases[] = {
+        {{"audio-effect", "filter", "Free and Open Source", nullptr}, "Fx|Filter"},
+        {{"audio-effect", "compressor", "limiter", "stereo", nullptr}, "Fx|Dynamics|Stereo"},
+        {{"instrument", "synthesizer", nullptr}, "Instrument|Synth"},
+        {{"Free and Open Source", nullptr}, "Fx"},
+        {{nullptr}, "Fx"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(subCategoriesForFeatures(c.features.data()), c.expected);
+    EXPECT_EQ(subCategoriesForFeatures(nullptr), "Fx");
+}
+
+TEST(Vst3Utf16, RoundTripsAndCutsToCapacity)
+{
+    char16_t buffer[8];
+    for (const std::string text : {"Plenna", "Cutoff \xC3\xA9", "\xF0\x9F\x8E\x9B knob"})
+    {
+        char16_t wide[64];
+        utf8ToUtf16(text.c_str(), wide, 64);
+        EXPECT_EQ(utf16ToUtf8(wide), text);
+    }
+    utf8ToUtf16("0123456789", buffer, 8);
+    EXPECT_EQ(utf16ToUtf8(buffer), "0123456");
+    // A surrogate pair never gets split by the cut.
+    utf8ToUtf16("abcdef\xF0\x9F\x8E\x9B", buffer, 8);
+    EXPECT_EQ(utf16ToUtf8(buffer), "abcdef");
+    EXPECT_EQ(utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
