@@ -20,7 +20,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENNA_TSAN=ON \
   -DPLENNA_WITH_JUCE=OFF -DPLENNA_BENCHMARKS=OFF
-cmake --build build-tsan -j "$jobs"
+cmake --build build-tsan -j "$jobs" --target plenna_threads_tests
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -L threads
 
 if [ -x fuzz/run.sh ]; then

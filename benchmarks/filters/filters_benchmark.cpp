@@ -3,8 +3,9 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 // Cost of one four-lane kernel sample for every configuration of every model
-// (205 in all), and of one coefficient design. Each kernel advances its coefficients every sample
-// whether or not a glide is in progress, so a settled design costs the same.
+// (205 in all), and of one coefficient design. Each kernel advances its
+// coefficients every sample whether or not a glide is in progress, so a
+// settled design costs the same.
 
 #include <benchmark/benchmark.h>
 

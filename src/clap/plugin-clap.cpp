@@ -5,7 +5,6 @@
 #include "plugin-clap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -114,8 +113,8 @@ bool Plenna::paramsValue(clap_id paramId, double *value) noexcept
     auto *p = findParam(paramId);
     if (!p)
         return false;
-    // The audio thread may be writing this value right now.
-    *value = std::atomic_ref<float>(p->value).load(std::memory_order_relaxed);
+    // The audio thread may be writing this value right now: the read is atomic.
+    *value = p->value;
     return true;
 }
 

@@ -182,7 +182,7 @@ void Engine::designFilter(int n, float l1, float l2) noexcept
     const bool first = n == 0;
 
     const float cap = static_cast<float>((oversampling ? 2.0 : 1.0) * maxNote);
-    const float cutoff = std::min(node.cutoff.value, cap) +
+    const float cutoff = std::min(node.cutoff.value.load(), cap) +
                          l1 * (first ? d1.toF1Cutoff : d1.toF2Cutoff).value +
                          l2 * (first ? d2.toF1Cutoff : d2.toF2Cutoff).value;
     const float resonance = node.resonance.value +

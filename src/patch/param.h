@@ -4,14 +4,50 @@
  */
 #pragma once
 
+#include <atomic>
+
 #include "ovk/basic_blocks/params/param_metadata.h"
 
 namespace quorvel::plenna
 {
 /**
+ * A parameter value that the audio thread writes while the main thread reads it
+ * (host value queries, state save), without a lock. Every access is a relaxed atomic
+ * load or store: each value is read whole and orders nothing else; on x86-64 that is
+ * a plain move, with no lock prefix or fence. Copies take a snapshot, so nodes holding
+ * one stay copyable.
+ */
+class RelaxedFloat
+{
+  public:
+    RelaxedFloat() = default;
+    explicit RelaxedFloat(float x) noexcept : v(x) {}
+    RelaxedFloat(const RelaxedFloat &other) noexcept : v(other.load()) {}
+    RelaxedFloat &operator=(const RelaxedFloat &other) noexcept
+    {
+        store(other.load());
+        return *this;
+    }
+    RelaxedFloat &operator=(float x) noexcept
+    {
+        store(x);
+        return *this;
+    }
+
+    operator float() const noexcept { return load(); }
+    float load() const noexcept { return v.load(std::memory_order_relaxed); }
+    void store(float x) noexcept { v.store(x, std::memory_order_relaxed); }
+
+  private:
+    static_assert(std::atomic<float>::is_always_lock_free);
+    std::atomic<float> v{0.f};
+};
+
+/**
  * One parameter: its value in natural units (never normalised), its description,
  * and the glide state the engine keeps for it. The patch itself reads only value
- * and meta; the engine owns the smoothing fields on the audio thread.
+ * and meta; the engine owns the smoothing fields on the audio thread. Only the value
+ * is shared across threads; everything else stays with the owner's thread.
  */
 struct Param
 {
@@ -21,7 +57,8 @@ struct Param
     {
     }
 
-    float value{0.f};
+    /** Written by one thread at a time (the patch owner's), read from any. */
+    RelaxedFloat value;
     ovk::basic_blocks::params::ParamMetaData meta;
 
     /** Neighbours in the engine's list of gliding parameters. */

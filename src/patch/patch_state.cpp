@@ -102,7 +102,7 @@ void Patch::migratePatchFromVersion(uint32_t version)
     // were serial with and without the second filter's share.
     constexpr float version1LastMode{4.f};
     auto &r = routingNode;
-    auto m = static_cast<int>(std::clamp(r.mode.value, 0.f, version1LastMode));
+    auto m = static_cast<int>(std::clamp(r.mode.value.load(), 0.f, version1LastMode));
     if (m == 0)
     {
         r.filterBlendSerial.value = 1.f;

@@ -417,3 +417,28 @@ TEST(TriPoleKernel, TapsShareOneLoopAndReturnTheirStage)
         }
     }
 }
+
+TEST(WarpDesign, LowAndHighPassMakeUpTheirLevelOthersKeepUnity)
+{
+    struct Case
+    {
+        FilterType type;
+        FilterSubType sub;
+        float resonance, expectedGain;
+    };
+    // 1 kHz at 48 kHz: the warped frequency is 2 kHz, 1/24 of the rate.
+    const float edge = 2000.f / 48000.f;
+    const Case cases[] = {
+        {FilterType::CutoffWarpLowPass, 0, 0.5f, 1.53273f / std::pow(edge, 0.1f)},
+        {FilterType::CutoffWarpLowPass, 11, 0.04f, 0.471714f / std::sqrt(0.1f) / std::pow(edge, 0.1f)},
+        {FilterType::CutoffWarpHighPass, 8, 0.04f, 0.776856f / std::sqrt(0.35f) / std::pow(1.f - edge, 0.1f)},
+        {FilterType::CutoffWarpBandPass, 3, 0.5f, 1.f},
+        {FilterType::CutoffWarpAllPass, 9, 0.5f, 1.f},
+    };
+    for (const auto &c : cases)
+    {
+        auto m = makerAt(48000.f);
+        CutoffWarp::makeCoefficients(m, c.type, c.sub, noteOf(1000.0), c.resonance);
+        EXPECT_NEAR(m.coefficients[5], c.expectedGain, 1e-3f) << (int)c.type << " sub " << c.sub;
+    }
+}

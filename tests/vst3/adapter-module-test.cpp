@@ -190,7 +190,7 @@ TEST_F(Vst3AdapterModule, ParametersWithTextsAndConversions)
     ParameterInfo gain{}, mode{};
     ASSERT_EQ(controller->getParameterInfo(0, gain), kResultOk);
     ASSERT_EQ(controller->getParameterInfo(1, mode), kResultOk);
-    EXPECT_EQ(controller->getParameterInfo(2, mode) == kResultOk, false);
+    EXPECT_NE(controller->getParameterInfo(2, mode), kResultOk);
 
     EXPECT_EQ(gain.id, gainParamId);
     EXPECT_EQ(text(reinterpret_cast<const char16_t *>(gain.title)), "Gain");

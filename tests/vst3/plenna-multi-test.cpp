@@ -39,8 +39,9 @@ TEST(Vst3PlennaModule, ProcessWithoutSamplesAppliesParameterChanges)
     PClassInfo info{};
     ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
     IComponent *component = nullptr;
-    ASSERT_EQ(module.factory()->createInstance(info.cid, IComponent::iid, reinterpret_cast<void **>(&component)),
-              kResultOk);
+    ASSERT_EQ(
+        module.factory()->createInstance(info.cid, IComponent::iid, reinterpret_cast<void **>(&component)),
+        kResultOk);
     ASSERT_EQ(component->initialize(nullptr), kResultOk);
     auto *processor = query<IAudioProcessor>(component);
     auto *controller = query<IEditController>(component);

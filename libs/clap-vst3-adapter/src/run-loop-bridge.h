@@ -44,7 +44,6 @@ class RunLoopBridge
     void attach(Steinberg::Linux::IRunLoop *loop);
     /** Takes every registration back from the current loop and releases it. */
     void detach();
-    bool attached() const { return runLoop != nullptr; }
 
     bool addTimer(uint32_t periodMs, clap_id &id);
     bool removeTimer(clap_id id);
@@ -59,6 +58,7 @@ class RunLoopBridge
 
     void registerTimer(TimerHandler &timer);
     void registerFd(FdHandler &handler);
+    void freeRetired();
 
     Callbacks callbacks;
     Steinberg::Linux::IRunLoop *runLoop{nullptr};
@@ -69,7 +69,6 @@ class RunLoopBridge
     // freed at the start of the next callback.
     std::vector<std::unique_ptr<TimerHandler>> retiredTimers;
     std::vector<std::unique_ptr<FdHandler>> retiredFds;
-    void freeRetired();
     clap_id nextTimerId{1};
 };
 } // namespace clapvst3

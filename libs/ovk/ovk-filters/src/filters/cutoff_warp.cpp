@@ -46,17 +46,12 @@ void makeCoefficients(BasicCoefficientMaker &cm, FilterType type, FilterSubType 
     auto passband = passbandOf(type);
     detail::designWarpBiquad(C, passband, detail::warpQ(r), w);
     C[5] = 1.f;
-    bool ojd = subType >= 8;
-    if (passband == detail::WarpPassband::LowPass && subType >= 0 && subType < 12)
+    const bool lowPass = passband == detail::WarpPassband::LowPass;
+    if ((lowPass || passband == detail::WarpPassband::HighPass) && subType >= 0 && subType < 12)
     {
-        float o = ojd ? 1.f / std::sqrt(std::max(r, 0.1f)) : 1.f;
-        float p = std::pow(std::max(0.001f, fw / sampleRate), 0.1f);
-        C[5] = stageGain[subType] * o / p;
-    }
-    else if (passband == detail::WarpPassband::HighPass && subType >= 0 && subType < 12)
-    {
-        float o = ojd ? 1.f / std::sqrt(std::max(r, 0.35f)) : 1.f;
-        float p = std::pow(std::max(0.001f, 1.f - fw / sampleRate), 0.1f);
+        const bool ojd = subType >= 8;
+        float o = ojd ? 1.f / std::sqrt(std::max(r, lowPass ? 0.1f : 0.35f)) : 1.f;
+        float p = std::pow(std::max(0.001f, lowPass ? fw / sampleRate : 1.f - fw / sampleRate), 0.1f);
         C[5] = stageGain[subType] * o / p;
     }
     cm.FromDirect(C);

@@ -44,7 +44,10 @@ void makeCoefficients(BasicCoefficientMaker &cm, float note, float resonance, bo
 namespace
 {
 /** The loop's blend of the saturated (C6) and clean (C7) value of u. */
-inline __m128 shapeLoop(const __m128 *C, __m128 u) { return C[6] * detail::tanhPade(C[5] * u) + C[7] * u; }
+inline __m128 shapeLoop(const __m128 *C, __m128 u)
+{
+    return C[6] * detail::tanhPade(C[5] * u) + C[7] * u;
+}
 } // namespace
 
 __m128 process_lp(QuadFilterUnitState *__restrict f, __m128 in)

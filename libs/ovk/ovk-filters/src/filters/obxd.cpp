@@ -4,6 +4,7 @@
  */
 #include "ovk/filters/obxd.h"
 #include "ovk/filters/design_helpers.h"
+#include "ovk/filters/shared_constants.h"
 #include "simd_shapers.h"
 
 #include <algorithm>

@@ -53,7 +53,10 @@ inline __m128 onePoleLow(__m128 z, __m128 &s, __m128 G)
 }
 
 /** Per lane, a where mask is set, else b. */
-inline __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+inline __m128 select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
 
 /** Adds each coefficient's per-sample increment, for coefficients First..Last inclusive. */
 template <int First, int Last, typename State> inline void advanceCoefficients(State *f)

@@ -32,13 +32,22 @@ void makeCoefficients(BasicCoefficientMaker &cm, float note, float resonance)
 
 namespace
 {
-inline __m128 absval(__m128 a) { return _mm_and_ps(a, basic_blocks::mechanics::m128_mask_absval); }
+inline __m128 absval(__m128 a)
+{
+    return _mm_and_ps(a, basic_blocks::mechanics::m128_mask_absval);
+}
 
 /** v / sqrt(v^2 + c) by the fast reciprocal square root estimate. */
-inline __m128 sat(__m128 v, float c) { return v * _mm_rsqrt_ps(v * v + c); }
+inline __m128 sat(__m128 v, float c)
+{
+    return v * _mm_rsqrt_ps(v * v + c);
+}
 
 /** Derivative of a stage's implicit equation, with sat' approximated by 1 - s^2. */
-inline __m128 newtonSlope(__m128 s, __m128 g) { return (1.f - s * s) * -g - 1.f; }
+inline __m128 newtonSlope(__m128 s, __m128 g)
+{
+    return (1.f - s * s) * -g - 1.f;
+}
 
 /** One Newton correction of y = a + g (i - sat(y)), from the linear estimate. */
 inline __m128 lowStage(__m128 g, __m128 inv, float c, __m128 i, __m128 a)

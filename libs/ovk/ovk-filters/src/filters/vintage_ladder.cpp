@@ -27,12 +27,11 @@ void makeCoefficients(BasicCoefficientMaker &cm, FilterSubType subType, float no
     {
         float fc = detail::noteToFrequency(note);
         fc = fc < 5.f ? 5.f : std::min(fc, 0.3f * sampleRate);
-        // Never positive with the cutoff limit above; kept as the model's own top-end damping.
-        float x = fc - 0.33333f * sampleRate;
-        float u = x >= 0.f ? 0.1f * x : 0.f;
         float rc = resonance < 0.f ? 0.f : std::min(resonance, 0.9925f);
         C[0] = fc;
-        C[1] = std::min(0.994f - u * sampleRateInv - (subType == 3 ? 0.05f : 0.f), rc);
+        // The resonance ceiling would also fall for cutoffs above a third of the rate,
+        // which the 0.3 limit above never lets through.
+        C[1] = std::min(0.994f - (subType == 3 ? 0.05f : 0.f), rc);
         C[2] = fc * sampleRateInv;
         C[3] = subType == 3 ? 0.5f : 0.f;
         break;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "ovk/filters/FilterCoefficientMaker.h"
-#include "ovk/filters/shared_constants.h"
 
 /**
  * The OB-Xd filters: a two-pole state-variable core with nonlinear damping

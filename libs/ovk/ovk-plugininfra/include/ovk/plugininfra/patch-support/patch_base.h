@@ -27,11 +27,11 @@ namespace ovk::plugininfra::patch_support
  *
  * PatchT derives from this base and provides `char name[256]`,
  * `float migrateParamValueFromVersion(ParamT *, float, uint32_t)` and
- * `void migratePatchFromVersion(uint32_t)`. ParamT has `float value` and a `meta`
- * description with `id`, `name`, `type`, `minVal`, `maxVal` and `defaultVal`.
+ * `void migratePatchFromVersion(uint32_t)`. ParamT has a float-like `value` (each access
+ * whole) and a `meta` description with `id`, `name`, `type`, `minVal`, `maxVal`, `defaultVal`.
  *
- * No locks: the owner keeps other threads from changing the patch while it is written
- * or read. Neither writer nor reader throws.
+ * No locks: while the text is written another thread may change parameter values, nothing
+ * else; while it is read, nothing at all. Neither writer nor reader throws.
  */
 template <typename PatchT, typename ParamT> struct PatchBase
 {
