@@ -146,15 +146,24 @@ tresult PLUGIN_API Factory::getFactoryInfo(PFactoryInfo *info)
     return kResultOk;
 }
 
+namespace
+{
+/** The fields the three class-info records share, in the same names. */
+template <typename Info> void fillClassIdentity(Info *info, const ClassId &cid)
+{
+    *info = {};
+    std::memcpy(info->cid, cid.data(), sizeof(TUID));
+    info->cardinality = PClassInfo::kManyInstances;
+    copyText(info->category, kVstAudioEffectClass);
+}
+} // namespace
+
 tresult PLUGIN_API Factory::getClassInfo(int32 index, PClassInfo *info)
 {
     const auto *e = entry(index);
     if (!e || !info)
         return kInvalidArgument;
-    *info = {};
-    std::memcpy(info->cid, e->cid.data(), sizeof(TUID));
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass);
+    fillClassIdentity(info, e->cid);
     copyText(info->name, e->name);
     return kResultOk;
 }
@@ -164,10 +173,7 @@ tresult PLUGIN_API Factory::getClassInfo2(int32 index, PClassInfo2 *info)
     const auto *e = entry(index);
     if (!e || !info)
         return kInvalidArgument;
-    *info = {};
-    std::memcpy(info->cid, e->cid.data(), sizeof(TUID));
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass);
+    fillClassIdentity(info, e->cid);
     copyText(info->name, e->name);
     copyText(info->subCategories, e->subCategories);
     copyText(info->vendor, e->vendor);
@@ -181,10 +187,7 @@ tresult PLUGIN_API Factory::getClassInfoUnicode(int32 index, PClassInfoW *info)
     const auto *e = entry(index);
     if (!e || !info)
         return kInvalidArgument;
-    *info = {};
-    std::memcpy(info->cid, e->cid.data(), sizeof(TUID));
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass);
+    fillClassIdentity(info, e->cid);
     copyText(info->subCategories, e->subCategories);
     auto wide = [](auto &out, const std::string &text)
     { utf8ToUtf16(text.c_str(), reinterpret_cast<char16_t *>(out), std::size(out)); };
