@@ -7,6 +7,8 @@
 #include "ovk/filters/shared_constants.h"
 #include "simd_shapers.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,12 +73,24 @@ struct Shaped
     __m128 slope; // its approximate derivative, for the loop's Newton step
 };
 
+/** True when every lane of a holds the same bits as b (so +0 and -0 differ, and a NaN can match). */
+inline bool sameBits(__m128 a, __m128 b)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))) == 0xFFFF;
+}
+
 /** The feedback shaper: linear below |e| = 7.5, then a step onto an exponential knee. */
 inline Shaped shapeFeedback(__m128 y2, __m128 k)
 {
     const __m128 knee = _mm_set1_ps(7.5f), zero = _mm_setzero_ps();
     __m128 ky2 = k * y2;
     __m128 e = 10.f * (1.5f * ky2);
+    // At low levels every lane stays on the linear part: skip the knee's two divisions,
+    // which would otherwise sit on the loop's critical path. |e| < 7.5 keeps |10 k y2| below 5,
+    // so the slope is on its linear part too.
+    if (_mm_movemask_ps(_mm_cmplt_ps(absval(e), knee)) == 0xF)
+        return {0.6666667f * (0.099f * e), _mm_set1_ps(0.99f)};
+
     __m128 sign = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(e, zero), _mm_set1_ps(1.f)),
                             _mm_and_ps(_mm_cmplt_ps(e, zero), _mm_set1_ps(-1.f)));
     __m128 bent = ((8.2f - detail::expPade(-0.15064093f * absval(e + 0.222161f))) * 0.099f) * sign;
@@ -110,7 +124,7 @@ template <int SubType> __m128 process(QuadFilterUnitState *__restrict f, __m128 
     else
         b = R[0] + (x - R[1]);
 
-    // A fixed three Newton passes on the feedback value: every sample costs the same.
+    // At most three Newton passes on the feedback value.
     __m128 y1, y2, y3, q;
     for (int pass = 0; pass < 3; ++pass)
     {
@@ -152,7 +166,12 @@ template <int SubType> __m128 process(QuadFilterUnitState *__restrict f, __m128 
         else
             J = 4.f * (1.f - fb * fb) * g1 * shaped.slope;
 
-        Y = Y - (Y - y3) / (1.f - J * k);
+        // Once a pass returns its own input, every further pass would repeat it bit for bit.
+        __m128 next = Y - (Y - y3) / (1.f - J * k);
+        bool settled = sameBits(next, Y);
+        Y = next;
+        if (settled)
+            break;
     }
 
     R[7] = R[6];
