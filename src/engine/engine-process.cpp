@@ -21,10 +21,12 @@ struct StereoLanes
     float l, r;
 };
 
-inline StereoLanes runFilter(ovk::filtersplusplus::details::FilterPayload &fp, float l, float r,
-                             __m128 &nonFiniteCheck)
+[[gnu::always_inline]] inline StereoLanes
+runFilter(ovk::filtersplusplus::details::FilterPayload &fp, float l, float r, __m128 &nonFiniteCheck)
 {
-    const __m128 y = fp.kernel(&fp.unitState, _mm_set_ps(0.f, 0.f, r, l));
+    const __m128 x = _mm_set_ps(0.f, 0.f, r, l);
+    // The pass-through returns its input: spare the identity patch the indirect call.
+    const __m128 y = fp.kernel == &ovk::filtersplusplus::offFun ? x : fp.kernel(&fp.unitState, x);
     // y * 0 is 0 for every finite value and NaN otherwise: a cheap blow-up detector.
     nonFiniteCheck = _mm_add_ps(nonFiniteCheck, _mm_mul_ps(y, _mm_setzero_ps()));
     alignas(16) float lanes[4];
@@ -38,6 +40,15 @@ inline bool stereoLanesFinite(__m128 check)
     _mm_store_ps(lanes, check);
     return lanes[0] == 0.f && lanes[1] == 0.f;
 }
+
+/**
+ * The routing ramps, advanced together after every sample at the filters' rate. A
+ * table of member offsets rather than of pointers, so that the unrolled loops over
+ * it become plain adds on the engine's own fields.
+ */
+constexpr LinearRamp Engine::*routingRamps[] = {
+    &Engine::f1BlendRamp,    &Engine::f2BlendRamp,  &Engine::preGainRamp, &Engine::postGainRamp,
+    &Engine::noiseLevelRamp, &Engine::feedbackRamp, &Engine::mixRamp};
 
 bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
 {
@@ -164,21 +175,23 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
         pending = nextEvent < eventCount ? inEvents->get(inEvents, nextEvent++) : nullptr;
     };
 
-    LinearRamp *ramps[] = {&f1BlendRamp,    &f2BlendRamp,  &preGainRamp, &postGainRamp,
-                           &noiseLevelRamp, &feedbackRamp, &mixRamp};
-
     // A host that hands no usable stereo buffers gets its events and nothing else.
     const uint32_t frames =
         buffersUsable(process->audio_inputs, process->audio_inputs_count) &&
                 buffersUsable(process->audio_outputs, process->audio_outputs_count)
             ? process->frames_count
             : 0;
-    float *const *in = frames ? process->audio_inputs[0].data32 : nullptr;
-    float *const *out = frames ? process->audio_outputs[0].data32 : nullptr;
+    // Channel pointers read once: the output stores could otherwise alias them.
+    const float *inL = frames ? process->audio_inputs[0].data32[0] : nullptr;
+    const float *inR = frames ? process->audio_inputs[0].data32[1] : nullptr;
+    float *outLeft = frames ? process->audio_outputs[0].data32[0] : nullptr;
+    float *outRight = frames ? process->audio_outputs[0].data32[1] : nullptr;
 
+    // A local position stays in a register; the caller's copy is written once at the end.
+    uint64_t pos = blockPos;
     for (uint32_t i = 0; i < frames; ++i)
     {
-        if (blockPos == 0)
+        if (pos == 0)
         {
             while (pending && pending->time <= i)
                 applyPending();
@@ -186,34 +199,38 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
             processControl(process->out_events);
         }
 
-        const float inL = in[0][i], inR = in[1][i];
+        const float sL = inL[i], sR = inR[i];
         float outL, outR;
         if constexpr (!oversample)
         {
-            processAudioNoOS<mode, feedbackOn, noiseOn>(inL, inR, outL, outR);
-            for (auto *r : ramps)
-                r->advance();
+            processAudioNoOS<mode, feedbackOn, noiseOn>(sL, sR, outL, outR);
+#pragma GCC unroll 8
+            for (auto r : routingRamps)
+                (this->*r).advance();
         }
         else
         {
             float a1L, a1R, a2L, a2R, b1L, b1R, b2L, b2R;
-            upsampler.upsample(inL, inR, a1L, a1R, a2L, a2R);
+            upsampler.upsample(sL, sR, a1L, a1R, a2L, a2R);
             processAudioNoOS<mode, feedbackOn, noiseOn>(a1L, a1R, b1L, b1R);
-            for (auto *r : ramps)
-                r->advanceHalf();
+#pragma GCC unroll 8
+            for (auto r : routingRamps)
+                (this->*r).advanceHalf();
             processAudioNoOS<mode, feedbackOn, noiseOn>(a2L, a2R, b2L, b2R);
-            for (auto *r : ramps)
-                r->advanceHalf();
+#pragma GCC unroll 8
+            for (auto r : routingRamps)
+                (this->*r).advanceHalf();
             downsampler.downsample(b1L, b1R, b2L, b2R, outL, outR);
             outputCheck += (outL + outR) * 0.f;
         }
-        out[0][i] = outL;
-        out[1][i] = outR;
+        outLeft[i] = outL;
+        outRight[i] = outR;
 
         if (editorAttached)
             vuPeak.process(outL, outR);
-        blockPos = (blockPos + 1) & 7;
+        pos = (pos + 1) & 7;
     }
+    blockPos = pos;
 
     while (pending)
         applyPending();
