@@ -171,22 +171,10 @@ void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events
         handleEvent(evt);
     }
     engine->processUIQueue(out);
+    // While inactive no control block runs the glides: a flushed value would
+    // otherwise sit as a target that get_value never shows and activate drops.
     if (!isActive())
-        landGlides();
-}
-
-void Plenna::landGlides() noexcept
-{
-    // Main thread while inactive: no control block will run the glides, so a
-    // flushed value would otherwise sit as a target that get_value never shows
-    // and activate then drops.
-    for (auto *p = engine->smoothingHead; p; p = p->smoothNext)
-    {
-        p->value = p->smoothTarget;
-        p->smoothCurrent = p->smoothTarget;
-        p->smoothStep = 0.f;
-        p->smoothActive = false;
-    }
+        engine->landGlides();
 }
 
 bool Plenna::handleEvent(const clap_event_header_t *evt) noexcept

@@ -114,8 +114,6 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
   private:
     /** Applies one input event; a parameter value goes to the engine. Audio or main thread. */
     bool handleEvent(const clap_event_header_t *evt) noexcept;
-    /** Lands every running host glide at its target: nothing processes while inactive. */
-    void landGlides() noexcept;
     Param *findParam(clap_id paramId) const noexcept;
 
     static const clap_plugin_as_vst3_t v3p;

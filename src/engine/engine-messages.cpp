@@ -190,6 +190,14 @@ void Engine::handleGesture(uint32_t id, bool begin, const clap_output_events_t *
 
 void Engine::prepareForSave() noexcept
 {
+    landGlides();
+    patch.dirty = false;
+    refreshRequested.exchange(true);
+    stateReady.exchange(true);
+}
+
+void Engine::landGlides() noexcept
+{
     finishEditRamp();
     for (auto *p = smoothingHead; p;)
     {
@@ -204,9 +212,6 @@ void Engine::prepareForSave() noexcept
     }
     smoothingHead = nullptr;
     smoothingCount = 0;
-    patch.dirty = false;
-    refreshRequested.exchange(true);
-    stateReady.exchange(true);
 }
 
 void Engine::handleParamValue(Param *p, uint32_t id, float value) noexcept

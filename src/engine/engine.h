@@ -171,6 +171,13 @@ class Engine
      */
     void prepareForSave() noexcept;
 
+    /**
+     * Sets every gliding parameter, and the editor's glide, to its target at once.
+     * Called by prepareForSave, and by the plug-in on the main thread after a flush
+     * while inactive, when no control block will run the glides.
+     */
+    void landGlides() noexcept;
+
     /** Main thread: performs a host parameter rescan the audio side asked for. */
     void onMainThread() noexcept;
 
