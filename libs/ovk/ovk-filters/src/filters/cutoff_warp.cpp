@@ -18,19 +18,8 @@ constexpr float stageGain[12] = {1.53273f,  1.33407f,  1.08197f,  0.958219f, 1.2
 
 detail::WarpPassband passbandOf(FilterType type)
 {
-    switch (type)
-    {
-    case FilterType::CutoffWarpHighPass:
-        return detail::WarpPassband::HighPass;
-    case FilterType::CutoffWarpNotch:
-        return detail::WarpPassband::Notch;
-    case FilterType::CutoffWarpBandPass:
-        return detail::WarpPassband::BandPass;
-    case FilterType::CutoffWarpAllPass:
-        return detail::WarpPassband::AllPass;
-    default:
-        return detail::WarpPassband::LowPass;
-    }
+    return detail::warpPassbandOf(type, {FilterType::CutoffWarpHighPass, FilterType::CutoffWarpNotch,
+                                          FilterType::CutoffWarpBandPass, FilterType::CutoffWarpAllPass});
 }
 } // namespace
 

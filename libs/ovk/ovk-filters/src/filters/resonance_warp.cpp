@@ -12,19 +12,8 @@ namespace
 {
 detail::WarpPassband passbandOf(FilterType type)
 {
-    switch (type)
-    {
-    case FilterType::ResonanceWarpHighPass:
-        return detail::WarpPassband::HighPass;
-    case FilterType::ResonanceWarpNotch:
-        return detail::WarpPassband::Notch;
-    case FilterType::ResonanceWarpBandPass:
-        return detail::WarpPassband::BandPass;
-    case FilterType::ResonanceWarpAllPass:
-        return detail::WarpPassband::AllPass;
-    default:
-        return detail::WarpPassband::LowPass;
-    }
+    return detail::warpPassbandOf(type, {FilterType::ResonanceWarpHighPass, FilterType::ResonanceWarpNotch,
+                                          FilterType::ResonanceWarpBandPass, FilterType::ResonanceWarpAllPass});
 }
 } // namespace
 

@@ -61,6 +61,25 @@ enum class WarpPassband
     AllPass,
 };
 
+/** The FilterTypes of one warp model; its low-pass is every type not named here. */
+struct WarpTypes
+{
+    FilterType highPass, notch, bandPass, allPass;
+};
+
+inline WarpPassband warpPassbandOf(FilterType type, const WarpTypes &model)
+{
+    if (type == model.highPass)
+        return WarpPassband::HighPass;
+    if (type == model.notch)
+        return WarpPassband::Notch;
+    if (type == model.bandPass)
+        return WarpPassband::BandPass;
+    if (type == model.allPass)
+        return WarpPassband::AllPass;
+    return WarpPassband::LowPass;
+}
+
 /** Q of both warp models: 0.1 to 18.1 over the clamped resonance. */
 inline float warpQ(float clampedResonance)
 {
