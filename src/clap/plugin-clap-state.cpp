@@ -22,8 +22,6 @@ constexpr auto readyPollSleep{std::chrono::milliseconds(4)};
 /** A stream that keeps taking nothing is broken: the save gives up rather than spin. */
 constexpr int emptyWritesTolerated{16};
 constexpr uint64_t readChunk{256};
-/** Name, pause, resume, mark clean, loaded, rescan and the two filter setups. */
-constexpr size_t burstRecordsBesideValues{8};
 
 /** Writes all of `bytes`; false on a write error or a stream that stops taking bytes. */
 bool writeAll(const clap_ostream_t *stream, const std::string &bytes)
@@ -116,8 +114,7 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
 
         // Cut short by a full ring, the burst would leave the engine paused with
         // half a patch: a load goes whole or not at all.
-        const auto burstSize = loaded->params.size() + burstRecordsBesideValues;
-        if (engine->mainToAudio.freeSpace() < burstSize)
+        if (engine->mainToAudio.freeSpace() < presets::PresetManager::entirePatchBurstSize(*loaded))
         {
             PLENNA_LOG("State not loaded: the engine has not yet taken the previous patches");
             return false;

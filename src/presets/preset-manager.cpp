@@ -47,9 +47,6 @@ bool userPatchBefore(const fs::path &a, const fs::path &b)
         return topA;
     return pathBefore(a, b);
 }
-
-/** Length of the burst that sendEntirePatchToAudio queues: name, pause, values, resume, clean, loaded, rescan, two filters. */
-size_t entirePatchMessageCount(const Patch &patch) { return patch.params.size() + 8; }
 } // namespace
 
 PresetManager::PresetManager(const clap_host_t *host) : host(host)
@@ -224,7 +221,7 @@ bool PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAud
 bool PresetManager::hasRoomForEntirePatch(const Patch &patch,
                                           const Engine::MainToAudioRing &ring) const
 {
-    if (ring.freeSpace() >= entirePatchMessageCount(patch))
+    if (ring.freeSpace() >= entirePatchBurstSize(patch))
         return true;
     PLENNA_LOG("Patch not loaded: the engine's message queue is full");
     return false;

@@ -86,6 +86,12 @@ class PresetManager
                                        const char *name, const clap_host_t *host,
                                        const clap_host_params_t *hostParams);
 
+    /**
+     * Ring records the transfer of `patch` takes: callers check the ring's free space
+     * against it, since a burst cut short would leave the engine paused.
+     */
+    static size_t entirePatchBurstSize(const Patch &patch);
+
     /** The user folder ("Plenna" in the documents folder or the home folder); empty when there is none. */
     std::filesystem::path userPath;
     /** `userPath`/Patches; empty when the user folder could not be made. */

@@ -10,6 +10,12 @@
 
 namespace quorvel::plenna::presets
 {
+size_t PresetManager::entirePatchBurstSize(const Patch &patch)
+{
+    // Name, pause, the values, resume, mark clean, loaded, rescan, two filter set-ups.
+    return patch.params.size() + 8;
+}
+
 void PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
                                            const char *name, const clap_host_t *host,
                                            const clap_host_params_t *hostParams)
