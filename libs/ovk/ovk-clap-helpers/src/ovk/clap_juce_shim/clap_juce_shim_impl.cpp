@@ -1,0 +1,249 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
+
+#include <cstring>
+
+#include "ovk/plugininfra/log.h"
+
+namespace juce
+{
+// JUCE 7 defines this in juce_events but declares it in no public header.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace ovk::clap_juce_shim
+{
+namespace
+{
+// A descriptor registered for writing is ready nearly always, which makes a
+// conforming host call back in a tight loop; JUCE only ever waits to read.
+constexpr clap_posix_fd_flags_t mirroredFdFlags{CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR};
+} // namespace
+
+// ---------------------------------------------------------------- PosixFdSupport
+
+PosixFdSupport::PosixFdSupport(ClapJuceShim &shim) : shim(shim)
+{
+    juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
+    // JUCE calls back only on later changes; the descriptors it already watches
+    // (its message queue, the X display) must reach the host now.
+    fdCallbacksChanged();
+}
+
+PosixFdSupport::~PosixFdSupport()
+{
+    juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
+    unregisterAll();
+}
+
+void PosixFdSupport::unregisterAll()
+{
+    for (int fd : registeredFds)
+        shim.provider->registerOrUnregisterPosixFd(fd, 0, false);
+    registeredFds.clear();
+}
+
+void PosixFdSupport::fdCallbacksChanged()
+{
+    unregisterAll();
+    registeredFds = juce::LinuxEventLoopInternal::getRegisteredFds();
+    for (int fd : registeredFds)
+        shim.provider->registerOrUnregisterPosixFd(fd, mirroredFdFlags, true);
+}
+
+// ---------------------------------------------------------------- Implementor
+
+namespace details
+{
+Implementor::ImplParent::ImplParent(std::string label, bool invertChildTransform)
+    : label(std::move(label)), invertChildTransform(invertChildTransform)
+{
+    setAccessible(true);
+    setTitle("Implementation Parent " + juce::String::fromUTF8(this->label.c_str()));
+}
+
+void Implementor::ImplParent::paint(juce::Graphics &g) { g.fillAll(juce::Colours::black); }
+
+void Implementor::ImplParent::resized()
+{
+    if (getNumChildComponents() != 1)
+        return;
+    auto *child = getChildComponent(0);
+    // Rounded, not cut: a 1.25 zoom makes the window 866 rows high, and 866 / 1.25
+    // must come back as the editor's 693 rows, not 692.
+    auto size = juce::Point<float>(float(getWidth()), float(getHeight())).transformedBy(getTransform().inverted());
+    size = {std::round(size.x), std::round(size.y)};
+    if (invertChildTransform)
+        size = size.transformedBy(child->getTransform().inverted());
+    child->setBounds(0, 0, juce::roundToInt(size.x), juce::roundToInt(size.y));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Implementor::ImplParent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::ignored);
+}
+
+void Implementor::setContents(std::unique_ptr<juce::Component> newEditor)
+{
+    // The new editor exists before the old one goes, so the old editor's closing
+    // messages follow the new one's opening messages.
+    if (!newEditor)
+    {
+        destroyContents();
+        return;
+    }
+    editor = std::move(newEditor);
+    desktopParent = std::make_unique<ImplParent>("Desktop", false);
+    holderParent = std::make_unique<ImplParent>("Holder", true);
+    desktopParent->addAndMakeVisible(*holderParent);
+    holderParent->addAndMakeVisible(*editor);
+    const auto size = editor->getBounds();
+    holderParent->setSize(size.getWidth(), size.getHeight());
+    desktopParent->setSize(size.getWidth(), size.getHeight());
+}
+
+void Implementor::destroyContents()
+{
+    if (desktopParent)
+        desktopParent->removeAllChildren();
+    editor.reset();
+    holderParent.reset();
+    desktopParent.reset();
+}
+} // namespace details
+
+// ---------------------------------------------------------------- ClapJuceShim
+
+ClapJuceShim::ClapJuceShim(EditorProvider &provider)
+    : impl(std::make_unique<details::Implementor>()), provider(&provider)
+{
+}
+
+ClapJuceShim::~ClapJuceShim()
+{
+    // The mirror first: it must leave JUCE's event loop while that still exists.
+    fdSupport.reset();
+    impl.reset();
+}
+
+bool ClapJuceShim::guiIsApiSupported(const char *api, bool isFloating)
+{
+    return !isFloating && api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0;
+}
+
+void ClapJuceShim::unregisterTimer()
+{
+    if (!timerRegistered)
+        return;
+    provider->registerOrUnregisterTimer(timerId, 0, false);
+    timerRegistered = false;
+}
+
+bool ClapJuceShim::guiCreate(const char *api, bool isFloating)
+{
+    // Refused before anything is set up: the host never destroys what it could not create.
+    if (!guiIsApiSupported(api, isFloating))
+    {
+        OVK_LOG("Refusing a {} editor for the window api \"{}\"", isFloating ? "floating" : "embedded",
+                api ? api : "(null)");
+        return false;
+    }
+    // JUCE's run loop must exist before the descriptor mirror can join it.
+    if (!impl->guiInitialiser)
+        impl->guiInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+
+    unregisterTimer();
+    timerRegistered = provider->registerOrUnregisterTimer(timerId, timerPeriodMs, true);
+
+    // The old mirror unregisters its descriptors before the new one registers the same ones.
+    fdSupport.reset();
+    fdSupport = std::make_unique<PosixFdSupport>(*this);
+
+    // A new editor waits for its own set_parent.
+    impl->attached = false;
+    impl->parentWindow = nullptr;
+    juce::MessageManagerLock lock;
+    impl->setContents(provider->createEditor());
+    return impl->desktopParent != nullptr;
+}
+
+bool ClapJuceShim::guiSetParent(const clap_window_t *window)
+{
+    auto &desktop = impl->desktopParent;
+    if (!desktop)
+        return false;
+    if (impl->attached && window == impl->parentWindow)
+        desktop->removeFromDesktop();
+    impl->attached = true;
+    impl->parentWindow = window;
+
+    juce::MessageManagerLock lock;
+    desktop->setVisible(false);
+    desktop->addToDesktop(0, reinterpret_cast<void *>(window->x11));
+    if (auto *handle = desktop->getWindowHandle())
+        details::reparentX11Window(handle, window->x11);
+    desktop->setVisible(true);
+    return true;
+}
+
+bool ClapJuceShim::guiSetSize(uint32_t width, uint32_t height)
+{
+    if (!impl->desktopParent)
+        return false;
+    impl->desktopParent->setSize(int(width), int(height));
+    return true;
+}
+
+bool ClapJuceShim::guiAdjustSize(uint32_t *, uint32_t *) { return true; }
+
+bool ClapJuceShim::guiGetSize(uint32_t *width, uint32_t *height)
+{
+    juce::MessageManagerLock lock;
+    if (!impl->desktopParent)
+    {
+        *width = 1000;
+        *height = 800;
+        return false;
+    }
+    *width = uint32_t(impl->holderParent->getWidth());
+    *height = uint32_t(impl->holderParent->getHeight());
+    return true;
+}
+
+bool ClapJuceShim::guiSetScale(double) { return false; }
+
+bool ClapJuceShim::guiShow() { return impl->desktopParent && impl->attached; }
+
+void ClapJuceShim::guiDestroy()
+{
+    unregisterTimer();
+    // Every destroy ends the editor, attached or not: a host that closes a window it
+    // never embedded must not find the old editor still talking to the engine.
+    impl->destroyContents();
+    impl->attached = false;
+    impl->parentWindow = nullptr;
+}
+
+bool ClapJuceShim::isEditorAttached() const { return impl->attached; }
+
+void ClapJuceShim::onTimer(clap_id id)
+{
+    if (!timerRegistered || id != timerId)
+        return;
+    juce::ScopedJuceInitialiser_GUI keepJuce;
+    juce::MessageManagerLock lock;
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+}
+
+void ClapJuceShim::onPosixFd(int fd, clap_posix_fd_flags_t)
+{
+    juce::ScopedJuceInitialiser_GUI keepJuce;
+    juce::MessageManagerLock lock;
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+}
+} // namespace ovk::clap_juce_shim
