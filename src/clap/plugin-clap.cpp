@@ -32,12 +32,6 @@ uint32_t vst3_supportedNoteExpressions(const clap_plugin_t *) { return 6; }
 
 const clap_plugin_as_vst3_t Plenna::v3p{vst3_getNumMIDIChannels, vst3_supportedNoteExpressions};
 
-const clap_plugin_t *makePlugin(const clap_host_t *host)
-{
-    auto plugin = std::make_unique<Plenna>(host);
-    return plugin.release()->clapPlugin();
-}
-
 Plenna::Plenna(const clap_host_t *host)
     : Plugin(getDescriptor(), host), engine(std::make_unique<Engine>())
 {
@@ -192,25 +186,4 @@ bool Plenna::handleEvent(const clap_event_header_t *evt) noexcept
     return true;
 }
 
-bool Plenna::registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool reg)
-{
-    if (!_host.canUseTimerSupport())
-        return false;
-    if (reg)
-        _host.timerSupportRegister(static_cast<uint32_t>(periodMs), &timerId);
-    else
-        _host.timerSupportUnregister(timerId);
-    return true;
-}
-
-bool Plenna::registerOrUnregisterPosixFd(int fd, clap_posix_fd_flags_t flags, bool reg)
-{
-    if (!_host.canUsePosixFdSupport())
-        return false;
-    if (reg)
-        _host.posixFdSupportRegister(fd, flags);
-    else
-        _host.posixFdSupportUnregister(fd);
-    return true;
-}
 } // namespace quorvel::plenna::clapimpl

@@ -13,6 +13,7 @@
 
 #include "clap/helpers/plugin.h"
 #include "engine/engine.h"
+#include "ovk/clap_juce_shim/clap_juce_shim.h"
 
 namespace quorvel::plenna
 {
@@ -24,8 +25,9 @@ namespace quorvel::plenna::clapimpl
 {
 /**
  * Builds a plug-in object for `host` (its engine first, then the host handed to
- * the engine) and answers its record; the host owns it from then on and frees it
- * through the record's destroy. Main thread. Throws only when memory runs out.
+ * the engine, then the GUI shim in builds with an editor) and answers its record;
+ * the host owns it from then on and frees it through the record's destroy. Main
+ * thread. Throws only when memory runs out.
  */
 const clap_plugin_t *makePlugin(const clap_host_t *host);
 
@@ -34,33 +36,40 @@ const clap_plugin_t *makePlugin(const clap_host_t *host);
  * checks every call (thread, lifecycle, indexes) and logs misbehaviour; nothing
  * here lets an exception out.
  *
- * The editor is not built yet: the gui extension is offered but supports no
- * window API. Timer and file-descriptor registration are ready for it.
+ * The gui calls go to the shim, which embeds the editor in the host's window;
+ * a build without an editor holds no shim and offers no gui extension. As the
+ * shim's editor provider it makes the editor and registers the shim's timer and
+ * descriptors with the host.
  */
 class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::Ignore,
-                                            clap::helpers::CheckingLevel::Maximal>
+                                            clap::helpers::CheckingLevel::Maximal>,
+               public ovk::clap_juce_shim::EditorProvider
 {
   public:
     explicit Plenna(const clap_host_t *host);
     ~Plenna() override;
 
+    // Destroyed in reverse: onShow, then the shim (and any open editor), then the engine.
     std::unique_ptr<Engine> engine;
     /** Position of the next sample inside the current 8-sample control block; audio thread. */
     uint64_t blockPos{0};
-    /** Run after the editor window has been shown. */
+    std::unique_ptr<ovk::clap_juce_shim::ClapJuceShim> shim;
+    /** Run after the editor window has been shown; answers what show answers. */
     std::function<bool()> onShow{[] { return true; }};
 
+    /** The editor on the engine's rings, sized and with its zoom reaching the host. Main thread. */
+    std::unique_ptr<juce::Component> createEditor() override;
     /**
      * Registers a host timer of `periodMs` milliseconds, storing its id in `timerId`,
-     * or (register false) unregisters the timer `timerId`. False when the host has no
-     * timer support. Main thread.
+     * or (register false) unregisters the timer `timerId`. Answers and logs what the
+     * host answered; false when the host has no timer support. Main thread.
      */
-    bool registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool reg);
+    bool registerOrUnregisterTimer(clap_id &timerId, int periodMs, bool reg) override;
     /**
      * Registers `fd` with the host for `flags`, or (register false) unregisters it.
-     * False when the host has no posix-fd support. Main thread.
+     * Answers and logs what the host answered; false without posix-fd support. Main thread.
      */
-    bool registerOrUnregisterPosixFd(int fd, clap_posix_fd_flags_t flags, bool reg);
+    bool registerOrUnregisterPosixFd(int fd, clap_posix_fd_flags_t flags, bool reg) override;
 
   protected:
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept override;
@@ -103,15 +112,32 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
         return false;
     }
 
+    // The gui, timer and descriptor calls go to the shim. They may throw (an editor
+    // that cannot be built): the base turns that into the call's failure answer.
     bool implementsTimerSupport() const noexcept override { return true; }
-    void onTimer(clap_id timerId) noexcept override {}
+    void onTimer(clap_id timerId) override;
     bool implementsPosixFdSupport() const noexcept override { return true; }
-    void onPosixFd(int fd, clap_posix_fd_flags_t flags) noexcept override {}
+    void onPosixFd(int fd, clap_posix_fd_flags_t flags) override;
 
-    bool implementsGui() const noexcept override { return true; }
-    bool guiIsApiSupported(const char *api, bool isFloating) noexcept override { return false; }
+    bool implementsGui() const noexcept override { return shim != nullptr; }
+    bool guiIsApiSupported(const char *api, bool isFloating) override;
+    bool guiCanResize() const override;
+    bool guiCreate(const char *api, bool isFloating) override;
+    void guiDestroy() override;
+    bool guiSetParent(const clap_window *window) override;
+    bool guiSetSize(uint32_t width, uint32_t height) override;
+    bool guiAdjustSize(uint32_t *width, uint32_t *height) override;
+    bool guiGetSize(uint32_t *width, uint32_t *height) override;
+    bool guiSetScale(double scale) override;
+    bool guiShow() override;
 
   private:
+    /**
+     * The editor's zoom callback: sizes the editor's window to 960 x 693 times `zoom`
+     * and asks the host for that size, while the editor is embedded. Main thread.
+     */
+    void editorZoomChanged(float zoom);
+
     /** Applies one input event; a parameter value goes to the engine. Audio or main thread. */
     bool handleEvent(const clap_event_header_t *evt) noexcept;
     Param *findParam(clap_id paramId) const noexcept;

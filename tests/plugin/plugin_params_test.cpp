@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST_F(ParamsTest, AudioAndNotePortsAreOneStereoPairAndNoNotes)
     EXPECT_TRUE(activation->set_active(plugin->plugin(), true, 0, false, 32));
 }
 
-TEST_F(ParamsTest, AnswersTheVst3InfoExtensionAndNoGuiApiYet)
+TEST_F(ParamsTest, AnswersTheVst3InfoExtensionAndOnlyEmbeddedX11AsGui)
 {
     const auto *v3 = plugin->extension<clap_plugin_as_vst3_t>(CLAP_PLUGIN_AS_VST3);
     ASSERT_TRUE(v3);
@@ -180,9 +181,21 @@ TEST_F(ParamsTest, AnswersTheVst3InfoExtensionAndNoGuiApiYet)
     EXPECT_EQ(plugin->extension<void>("clap.no-such-extension"), nullptr);
 
     const auto *gui = plugin->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-    ASSERT_TRUE(gui);
-    for (const char *api : {CLAP_WINDOW_API_X11, CLAP_WINDOW_API_WAYLAND})
-        EXPECT_FALSE(gui->is_api_supported(plugin->plugin(), api, false)) << api;
+    if (!PLENNA_HAS_EDITOR)
+    {
+        EXPECT_FALSE(gui) << "a build without an editor offers no gui";
+    }
+    else
+    {
+        ASSERT_TRUE(gui);
+        for (const char *api : {CLAP_WINDOW_API_X11, CLAP_WINDOW_API_WAYLAND, CLAP_WINDOW_API_WIN32,
+                                CLAP_WINDOW_API_COCOA, "X11", ""})
+        {
+            const bool x11 = std::string_view(api) == CLAP_WINDOW_API_X11;
+            EXPECT_EQ(gui->is_api_supported(plugin->plugin(), api, false), x11) << api;
+            EXPECT_FALSE(gui->is_api_supported(plugin->plugin(), api, true)) << api << " floating";
+        }
+    }
     EXPECT_TRUE(plugin->extension<void>(CLAP_EXT_TIMER_SUPPORT));
     EXPECT_TRUE(plugin->extension<void>(CLAP_EXT_POSIX_FD_SUPPORT));
 }
