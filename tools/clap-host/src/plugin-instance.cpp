@@ -138,6 +138,12 @@ size_t PluginInstance::fireTimers()
     return timers.size();
 }
 
+void PluginInstance::fireTimer(clap_id id)
+{
+    if (auto timerSupport = extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT))
+        timerSupport->on_timer(_plugin, id);
+}
+
 void PluginInstance::fireFd(int fd, clap_posix_fd_flags_t flags)
 {
     if (auto fdSupport = extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT))

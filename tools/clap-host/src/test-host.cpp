@@ -78,6 +78,21 @@ TestHost::TestHost() : _mainThread(std::this_thread::get_id())
 
     _hostState.mark_dirty = [](const clap_host *host) noexcept { ++from(host)._dirtyMarks; };
 
+    _hostGui.resize_hints_changed = [](const clap_host *) noexcept {};
+    _hostGui.request_resize = [](const clap_host *host, uint32_t width, uint32_t height) noexcept {
+        auto &self = from(host);
+        {
+            std::lock_guard lock(self._mutex);
+            self._resizeRequests.emplace_back(width, height);
+        }
+        if (self._resizeHandler)
+            self._resizeHandler(width, height);
+        return true;
+    };
+    _hostGui.request_show = [](const clap_host *) noexcept { return false; };
+    _hostGui.request_hide = [](const clap_host *) noexcept { return false; };
+    _hostGui.closed = [](const clap_host *, bool) noexcept {};
+
     _hostTimerSupport.register_timer = [](const clap_host *host, uint32_t periodMs, clap_id *timerId) noexcept {
         if (!timerId)
             return false;
@@ -133,6 +148,7 @@ const void *TestHost::extension(const char *id) const noexcept
         {CLAP_EXT_THREAD_CHECK, &_hostThreadCheck},
         {CLAP_EXT_PARAMS, &_hostParams},
         {CLAP_EXT_STATE, &_hostState},
+        {CLAP_EXT_GUI, &_hostGui},
         {CLAP_EXT_TIMER_SUPPORT, &_hostTimerSupport},
         {CLAP_EXT_POSIX_FD_SUPPORT, &_hostPosixFdSupport},
     };
@@ -176,6 +192,12 @@ std::vector<clap_param_rescan_flags> TestHost::paramRescans() const
 {
     std::lock_guard lock(_mutex);
     return _rescans;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> TestHost::resizeRequests() const
+{
+    std::lock_guard lock(_mutex);
+    return _resizeRequests;
 }
 
 std::map<clap_id, uint32_t> TestHost::timers() const

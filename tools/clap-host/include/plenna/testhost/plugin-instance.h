@@ -71,6 +71,8 @@ class PluginInstance
     bool runMainThreadCallback();
     /** Fires every registered timer once; answers how many fired. */
     size_t fireTimers();
+    /** Fires one timer. */
+    void fireTimer(clap_id id);
     /** Tells the plug-in that a registered descriptor is ready. */
     void fireFd(int fd, clap_posix_fd_flags_t flags);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,7 +21,7 @@ namespace plenna::testhost
 
 /**
  * The host side of the ABI for tests: the clap_host record and the host
- * extensions log, thread-check, params, state, timer-support and
+ * extensions log, thread-check, params, state, gui, timer-support and
  * posix-fd-support. It records what the plug-in asks of it and leaves it to
  * the test to run callbacks, timers and descriptors (through PluginInstance).
  *
@@ -77,6 +78,11 @@ class TestHost
     // clap.state
     uint32_t dirtyMarks() const noexcept { return _dirtyMarks.load(); }
 
+    // clap.gui: the sizes the plug-in asked its window to take, in order. Each request
+    // is granted at once and also goes to the resize handler, if one is set.
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests() const;
+    void setResizeHandler(std::function<void(uint32_t, uint32_t)> handler) { _resizeHandler = std::move(handler); }
+
     // clap.timer-support: registered timers by id, with their periods in ms.
     std::map<clap_id, uint32_t> timers() const;
     // clap.posix-fd-support: registered descriptors with their flags.
@@ -97,6 +103,8 @@ class TestHost
     std::map<clap_id, uint32_t> _timers;
     clap_id _nextTimerId{1};
     std::map<int, clap_posix_fd_flags_t> _fds;
+    std::vector<std::pair<uint32_t, uint32_t>> _resizeRequests;
+    std::function<void(uint32_t, uint32_t)> _resizeHandler;
     std::atomic<bool> _echoLog{true};
 
     std::atomic<uint32_t> _callbackRequests{0};
@@ -110,6 +118,7 @@ class TestHost
     clap_host_thread_check _hostThreadCheck;
     clap_host_params _hostParams;
     clap_host_state _hostState;
+    clap_host_gui _hostGui;
     clap_host_timer_support _hostTimerSupport;
     clap_host_posix_fd_support _hostPosixFdSupport;
 };

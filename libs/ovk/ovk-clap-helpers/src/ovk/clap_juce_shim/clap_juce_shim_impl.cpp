@@ -124,6 +124,8 @@ ClapJuceShim::ClapJuceShim(EditorProvider &provider)
 
 ClapJuceShim::~ClapJuceShim()
 {
+    // A host need not drop a destroyed plug-in's timers itself.
+    unregisterTimer();
     // The mirror first: it must leave JUCE's event loop while that still exists.
     fdSupport.reset();
     impl.reset();
@@ -201,13 +203,14 @@ bool ClapJuceShim::guiAdjustSize(uint32_t *, uint32_t *) { return true; }
 
 bool ClapJuceShim::guiGetSize(uint32_t *width, uint32_t *height)
 {
-    juce::MessageManagerLock lock;
     if (!impl->desktopParent)
     {
         *width = 1000;
         *height = 800;
         return false;
     }
+    // Only here: before the first create there is no JUCE to lock, and the lock would wait forever.
+    juce::MessageManagerLock lock;
     *width = uint32_t(impl->holderParent->getWidth());
     *height = uint32_t(impl->holderParent->getHeight());
     return true;

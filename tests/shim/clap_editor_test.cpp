@@ -1,0 +1,207 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+// Plenna.clap's editor as a DAW opens it: our CLAP test host loads the file,
+// gives it an X11 window and runs a poll loop over its timers and descriptors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <clap/ext/gui.h>
+#include <plenna/testhost/event-loop.h>
+#include <plenna/testhost/host-window.h>
+#include <plenna/testhost/plugin-instance.h>
+#include <plenna/testhost/plugin-library.h>
+#include <plenna/testhost/test-host.h>
+
+namespace
+{
+namespace th = plenna::testhost;
+using namespace std::chrono_literals;
+
+size_t threadCount() { return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {})); }
+
+std::set<int> keys(const std::map<int, clap_posix_fd_flags_t> &fds)
+{
+    std::set<int> result;
+    for (const auto &[fd, flags] : fds)
+        result.insert(fd);
+    return result;
+}
+
+class ClapEditor : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        host.setLogEcho(false);
+        std::string error;
+        window = th::HostWindow::open(960, 693, &error);
+        ASSERT_TRUE(window) << error;
+        host.setResizeHandler([this](uint32_t w, uint32_t h) { window->resize(w, h); });
+        library = th::PluginLibrary::open(PLENNA_CLAP_PATH, &error);
+        ASSERT_TRUE(library) << error;
+        plugin = th::PluginInstance::create(host, library->pluginFactory(), "org.quorvel.plenna", &error);
+        ASSERT_TRUE(plugin) << error;
+        ASSERT_TRUE(plugin->init());
+        gui = plugin->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+        ASSERT_TRUE(gui);
+        loop = std::make_unique<th::EventLoop>(*plugin);
+        loop->watch(window->connectionFd(), [this] { window->processEvents(); });
+    }
+
+    void TearDown() override
+    {
+        loop.reset();
+        plugin.reset();
+        library.reset();
+    }
+
+    /** create, set_parent and show, as a DAW opens a plug-in window. */
+    void open()
+    {
+        ASSERT_TRUE(gui->create(plugin->plugin(), CLAP_WINDOW_API_X11, false));
+        ASSERT_TRUE(gui->set_parent(plugin->plugin(), window->clapWindow()));
+        ASSERT_TRUE(gui->show(plugin->plugin()));
+    }
+    bool editorShown()
+    {
+        const auto children = window->children();
+        return children.size() == 1 && children[0].mapped;
+    }
+
+    th::TestHost host;
+    std::unique_ptr<th::HostWindow> window;
+    std::unique_ptr<th::PluginLibrary> library;
+    std::unique_ptr<th::PluginInstance> plugin;
+    const clap_plugin_gui_t *gui{nullptr};
+    std::unique_ptr<th::EventLoop> loop;
+};
+
+TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
+{
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(gui->is_api_supported(plugin->plugin(), CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE(gui->create(plugin->plugin(), CLAP_WINDOW_API_X11, true)) << "floating";
+    EXPECT_TRUE(host.timers().empty()) << "a refused create registers nothing";
+
+    ASSERT_TRUE(gui->create(plugin->plugin(), CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE(gui->can_resize(plugin->plugin()));
+    EXPECT_FALSE(gui->set_scale(plugin->plugin(), 2.0));
+    ASSERT_TRUE(gui->get_size(plugin->plugin(), &width, &height));
+    EXPECT_EQ(width, 960u);
+    EXPECT_EQ(height, 693u);
+    ASSERT_EQ(host.timers().size(), 1u);
+    EXPECT_EQ(host.timers().begin()->second, 20u);
+    for (const auto &[fd, flags] : host.fds())
+        EXPECT_EQ(flags, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR) << "descriptor " << fd;
+
+    ASSERT_TRUE(gui->set_parent(plugin->plugin(), window->clapWindow()));
+    ASSERT_TRUE(gui->show(plugin->plugin()));
+    // Showing applies the editor's zoom, which asks the host for the window's size.
+    ASSERT_FALSE(host.resizeRequests().empty());
+    EXPECT_EQ(host.resizeRequests().back(), std::make_pair(960u, 693u));
+    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+    EXPECT_EQ(window->children()[0].width, 960u);
+    EXPECT_EQ(window->children()[0].height, 693u);
+    loop->runFor(200ms);
+    EXPECT_GT(loop->timerCalls(), 3u);
+
+    // A DAW resizing its window.
+    window->resize(1200, 866);
+    ASSERT_TRUE(gui->set_size(plugin->plugin(), 1200, 866));
+    ASSERT_TRUE(loop->runUntil([this] { return window->children()[0].width == 1200; }, 5s));
+    ASSERT_TRUE(gui->get_size(plugin->plugin(), &width, &height));
+    EXPECT_EQ(width, 1200u);
+    EXPECT_EQ(height, 866u);
+
+    // Hiding is left to the host's window: the editor stays embedded.
+    EXPECT_FALSE(gui->hide(plugin->plugin()));
+    gui->destroy(plugin->plugin());
+    EXPECT_TRUE(host.timers().empty());
+    ASSERT_TRUE(loop->runUntil([this] { return window->children().empty(); }, 5s));
+}
+
+TEST_F(ClapEditor, DrawsIntoTheHostsWindow)
+{
+    open();
+    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+    loop->runFor(500ms);
+    uint32_t width = 0, height = 0;
+    const auto rgb = window->captureRgb(width, height);
+    ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+    // Neither the host's white background nor the shim's black parent: the editor's own paint.
+    size_t painted = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        painted += !(rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2] && (rgb[i] == 0 || rgb[i] == 255));
+    EXPECT_GT(painted, rgb.size() / 3 / 2);
+    EXPECT_TRUE(window->savePng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor.png"));
+    gui->destroy(plugin->plugin());
+}
+
+TEST_F(ClapEditor, CloseAndReopenTenTimesLeaksNoTimerDescriptorOrThread)
+{
+    open();
+    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+    loop->runFor(100ms);
+    const auto firstFds = keys(host.fds());
+    ASSERT_FALSE(firstFds.empty());
+    gui->destroy(plugin->plugin());
+    loop->runFor(50ms);
+    const size_t threads = threadCount();
+
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        open();
+        ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+        loop->runFor(50ms);
+        EXPECT_EQ(host.timers().size(), 1u);
+        EXPECT_EQ(keys(host.fds()), firstFds) << "JUCE's descriptors are registered again, once each";
+        gui->destroy(plugin->plugin());
+        loop->runFor(30ms);
+        EXPECT_TRUE(host.timers().empty());
+        EXPECT_EQ(threadCount(), threads);
+    }
+    EXPECT_TRUE(window->children().empty());
+    plugin.reset();
+    EXPECT_TRUE(host.fds().empty()) << "destroying the plug-in unregisters every descriptor";
+}
+
+TEST_F(ClapEditor, WindowCallsBeforeCreateAnswerFalse)
+{
+    // The base refuses them too; the plug-in must not rely on that alone, but a host only
+    // sees the answer.
+    EXPECT_FALSE(gui->set_parent(plugin->plugin(), window->clapWindow()));
+    EXPECT_FALSE(gui->set_size(plugin->plugin(), 960, 693));
+    EXPECT_FALSE(gui->show(plugin->plugin()));
+}
+
+TEST_F(ClapEditor, RegistrationLogsWhatTheHostAnsweredAndOpensWithoutTimerSupport)
+{
+    struct Case
+    {
+        const char *withheld;
+        const char *expectedLine;
+    };
+    for (const auto &c : {Case{nullptr, "the host answered true"},
+                          Case{CLAP_EXT_TIMER_SUPPORT, "The host offers no timer support"}})
+    {
+        SCOPED_TRACE(c.withheld ? c.withheld : "everything offered");
+        TearDown();
+        if (c.withheld)
+            host.withhold(c.withheld);
+        SetUp();
+        testing::internal::CaptureStdout();
+        open();
+        // JUCE's descriptors alone must keep the editor alive when the host has no timers.
+        const bool shown = loop->runUntil([this] { return editorShown(); }, 5s);
+        gui->destroy(plugin->plugin());
+        const auto output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(shown);
+        EXPECT_NE(output.find(c.expectedLine), std::string::npos) << output;
+    }
+}
+} // namespace

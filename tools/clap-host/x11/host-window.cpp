@@ -1,0 +1,127 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include "plenna/testhost/host-window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
+namespace plenna::testhost
+{
+namespace
+{
+Display *dpy(void *display) { return static_cast<Display *>(display); }
+
+int logAndContinue(Display *, XErrorEvent *event)
+{
+    std::fprintf(stderr, "X error %d (request %d) ignored\n", event->error_code, event->request_code);
+    return 0;
+}
+} // namespace
+
+std::unique_ptr<HostWindow> HostWindow::open(uint32_t width, uint32_t height, std::string *error)
+{
+    XSetErrorHandler(logAndContinue);
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+    {
+        if (error)
+            *error = "no X display";
+        return nullptr;
+    }
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, "Plenna test host");
+    XSelectInput(display, window, StructureNotifyMask | SubstructureNotifyMask);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return std::unique_ptr<HostWindow>(new HostWindow(display, window));
+}
+
+HostWindow::HostWindow(void *display, unsigned long window) : _display(display)
+{
+    _clapWindow.api = CLAP_WINDOW_API_X11;
+    _clapWindow.x11 = window;
+}
+
+HostWindow::~HostWindow()
+{
+    XDestroyWindow(dpy(_display), _clapWindow.x11);
+    XCloseDisplay(dpy(_display));
+}
+
+int HostWindow::connectionFd() const { return ConnectionNumber(dpy(_display)); }
+
+void HostWindow::processEvents()
+{
+    while (XPending(dpy(_display)) > 0)
+    {
+        XEvent event;
+        XNextEvent(dpy(_display), &event);
+    }
+}
+
+void HostWindow::resize(uint32_t width, uint32_t height)
+{
+    XResizeWindow(dpy(_display), _clapWindow.x11, width, height);
+    XSync(dpy(_display), False);
+}
+
+std::pair<uint32_t, uint32_t> HostWindow::size() const
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(dpy(_display), _clapWindow.x11, &attributes);
+    return {uint32_t(attributes.width), uint32_t(attributes.height)};
+}
+
+std::vector<HostWindow::Child> HostWindow::children() const
+{
+    Window root = 0, parent = 0, *list = nullptr;
+    unsigned int count = 0;
+    std::vector<Child> result;
+    XSync(dpy(_display), False);
+    if (!XQueryTree(dpy(_display), _clapWindow.x11, &root, &parent, &list, &count))
+        return result;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(dpy(_display), list[i], &attributes);
+        result.push_back({list[i], uint32_t(attributes.width), uint32_t(attributes.height),
+                          attributes.map_state == IsViewable});
+    }
+    if (list)
+        XFree(list);
+    return result;
+}
+
+std::vector<uint8_t> HostWindow::captureRgb(uint32_t &width, uint32_t &height) const
+{
+    std::tie(width, height) = size();
+    std::vector<uint8_t> rgb;
+    XImage *image = XGetImage(dpy(_display), _clapWindow.x11, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return rgb;
+    rgb.reserve(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, int(x), int(y));
+            rgb.push_back(uint8_t((pixel & image->red_mask) >> 16));
+            rgb.push_back(uint8_t((pixel & image->green_mask) >> 8));
+            rgb.push_back(uint8_t(pixel & image->blue_mask));
+        }
+    XDestroyImage(image);
+    return rgb;
+}
+
+bool HostWindow::savePng(const std::filesystem::path &path) const
+{
+    uint32_t width = 0, height = 0;
+    const auto rgb = captureRgb(width, height);
+    return !rgb.empty() && writeRgbPng(path, rgb, width, height);
+}
+} // namespace plenna::testhost
