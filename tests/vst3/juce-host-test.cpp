@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+// Not part of juce_events.h in JUCE 7.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -19,6 +23,7 @@
 #include <clap/ext/params.h>
 #include <clap/factory/plugin-factory.h>
 #include <plenna/testhost/events.h>
+#include <plenna/testhost/host-window.h>
 #include <plenna/testhost/plugin-instance.h>
 #include <plenna/testhost/plugin-library.h>
 #include <plenna/testhost/test-host.h>
@@ -34,7 +39,11 @@ constexpr int blockSize = 256;
 class JuceEnvironment : public ::testing::Environment
 {
   public:
-    void SetUp() override { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        testhost::installTolerantXErrorHandler();
+    }
     void TearDown() override { juceInit.reset(); }
 
   private:
@@ -305,4 +314,68 @@ TEST(Vst3InJuce, ProcessesAudioIdenticallyToPlennaClapAndFollowsHostAutomation)
     EXPECT_NEAR(*reader.plugin->paramValue(moved->id), expected,
                 1e-5 * (moved->max_value - moved->min_value));
     vst3->releaseResources();
+}
+
+namespace
+{
+/** A DAW's plug-in window: it takes the size its editor asks for. */
+struct HostFrame : juce::Component
+{
+    void childBoundsChanged(juce::Component *child) override { setSize(child->getWidth(), child->getHeight()); }
+};
+
+/** Runs JUCE's message loop, as the host's main loop, until `done` or five seconds have passed. */
+bool runHostLoopUntil(const std::function<bool()> &done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return done();
+}
+
+size_t threadCount() { return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {})); }
+} // namespace
+
+TEST(Vst3InJuce, OpensTheEditorInTheHostsWindowTenTimesOverWithoutLeaks)
+{
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    ASSERT_TRUE(vst3->hasEditor());
+    // Both counts are taken after the first close: the host's own first window adds
+    // its X connection and JUCE's threads.
+    auto hostFds = [] { return juce::LinuxEventLoopInternal::getRegisteredFds().size(); };
+    size_t fdsClosed = 0, threads = 0;
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(vst3->createEditorIfNeeded());
+        ASSERT_TRUE(editor);
+        HostFrame frame;
+        frame.addAndMakeVisible(*editor);
+        frame.setSize(editor->getWidth(), editor->getHeight());
+        frame.addToDesktop(0);
+        frame.setVisible(true);
+        ASSERT_TRUE(runHostLoopUntil([&] { return editor->getWidth() == 960 && editor->getHeight() == 693; }))
+            << editor->getWidth() << " x " << editor->getHeight();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        EXPECT_EQ(frame.getWidth(), 960);
+        // The plug-in's descriptors reach the host's loop through the frame's run loop.
+        EXPECT_GT(hostFds(), fdsClosed);
+        if (round == 0)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
+            const auto png = std::filesystem::path(SCREENSHOT_DIR) / "vst3-editor.png";
+            EXPECT_TRUE(testhost::saveWindowPng(reinterpret_cast<uintptr_t>(frame.getWindowHandle()), png));
+        }
+        frame.removeChildComponent(editor.get());
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        if (round == 0)
+        {
+            fdsClosed = hostFds();
+            threads = threadCount();
+        }
+        EXPECT_EQ(hostFds(), fdsClosed);
+        EXPECT_EQ(threadCount(), threads);
+    }
 }

@@ -84,6 +84,18 @@ const clap_host_posix_fd_support_t PluginInstance::hostFds{
     { return PluginInstance::fromHost(h).runLoop.hasFd(fd); },
     [](const clap_host_t *h, int fd) { return PluginInstance::fromHost(h).runLoop.removeFd(fd); }};
 
+const clap_host_gui_t PluginInstance::hostGui{
+    [](const clap_host_t *) {},
+    [](const clap_host_t *h, uint32_t width, uint32_t height)
+    {
+        auto *view = PluginInstance::fromHost(h).view;
+        return view && view->requestResize(width, height);
+    },
+    // Showing and hiding belong to the host's window in VST3.
+    [](const clap_host_t *) { return false; },
+    [](const clap_host_t *) { return false; },
+    [](const clap_host_t *, bool) {}};
+
 PluginInstance::PluginInstance(const clap_plugin_factory_t *factory, std::string pluginId)
     : factory(factory), pluginId(std::move(pluginId)), runLoop(runLoopCallbacks())
 {
@@ -105,6 +117,8 @@ PluginInstance::PluginInstance(const clap_plugin_factory_t *factory, std::string
             return &hostFds;
         if (!std::strcmp(id, CLAP_EXT_LOG))
             return &hostLog;
+        if (!std::strcmp(id, CLAP_EXT_GUI))
+            return &hostGui;
         return nullptr;
     };
     // VST3 has no way to deactivate from the plug-in side; a reload makes the host do it.
@@ -188,6 +202,7 @@ tresult PLUGIN_API PluginInstance::initialize(FUnknown *context)
     pluginFds = static_cast<const clap_plugin_posix_fd_support_t *>(ext(CLAP_EXT_POSIX_FD_SUPPORT));
     pluginNotePorts = static_cast<const clap_plugin_note_ports_t *>(ext(CLAP_EXT_NOTE_PORTS));
     pluginAsVst3 = static_cast<const clap_plugin_as_vst3_t *>(ext(CLAP_PLUGIN_AS_VST3));
+    pluginGui = static_cast<const clap_plugin_gui_t *>(ext(CLAP_EXT_GUI));
     readPorts();
     params.load(plugin, pluginParams);
 
@@ -199,8 +214,8 @@ tresult PLUGIN_API PluginInstance::initialize(FUnknown *context)
         if (context->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void **>(&loop)) == kResultOk &&
             loop)
         {
+            contextRunLoop = loop;
             attachRunLoop(loop);
-            loop->release();
         }
     }
     runMainThreadWork();
@@ -213,7 +228,12 @@ tresult PLUGIN_API PluginInstance::terminate()
         return kResultOk;
     if (active)
         setActive(false);
+    if (view)
+        view->detachFromPlugin();
     runLoop.detach();
+    if (contextRunLoop)
+        contextRunLoop->release();
+    contextRunLoop = nullptr;
     plugin->destroy(plugin);
     plugin = nullptr;
     pluginParams = nullptr;
@@ -223,6 +243,7 @@ tresult PLUGIN_API PluginInstance::terminate()
     pluginFds = nullptr;
     pluginNotePorts = nullptr;
     pluginAsVst3 = nullptr;
+    pluginGui = nullptr;
     if (componentHandler)
         componentHandler->release();
     componentHandler = nullptr;
@@ -233,6 +254,22 @@ tresult PLUGIN_API PluginInstance::terminate()
 }
 
 void PluginInstance::attachRunLoop(Linux::IRunLoop *loop) { runLoop.attach(loop); }
+
+void PluginInstance::useFrameRunLoop(Linux::IRunLoop *loop)
+{
+    if (loop)
+        runLoop.attach(loop);
+    else if (contextRunLoop)
+        runLoop.attach(contextRunLoop);
+    else
+        runLoop.detach();
+}
+
+void PluginInstance::viewGone(PlugView &gone)
+{
+    if (view == &gone)
+        view = nullptr;
+}
 
 void PluginInstance::readPorts()
 {
@@ -691,7 +728,15 @@ tresult PLUGIN_API PluginInstance::setComponentHandler(IComponentHandler *handle
     return kResultOk;
 }
 
-IPlugView *PLUGIN_API PluginInstance::createView(FIDString) { return nullptr; }
+IPlugView *PLUGIN_API PluginInstance::createView(FIDString name)
+{
+    // One editor at a time, as CLAP allows.
+    if (!plugin || !pluginGui || view || !name || std::strcmp(name, ViewType::kEditor) != 0 ||
+        !pluginGui->is_api_supported(plugin, CLAP_WINDOW_API_X11, false))
+        return nullptr;
+    view = new PlugView(*this, plugin, pluginGui);
+    return view;
+}
 
 // ---------------------------------------------------------------- host services
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/log.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
@@ -30,6 +31,7 @@
 #include "edit-ring.h"
 #include "event-lists.h"
 #include "param-table.h"
+#include "plug-view.h"
 #include "run-loop-bridge.h"
 
 namespace clapvst3
@@ -159,6 +161,13 @@ class PluginInstance final : public ComponentFacet,
      * `initialize` does this with the run loop of the host context, if it has one.
      */
     void attachRunLoop(Steinberg::Linux::IRunLoop *loop);
+    /**
+     * The run loop of an editor view's frame, or null when the frame goes: then the
+     * host context's run loop (if any) carries the timers and descriptors again.
+     */
+    void useFrameRunLoop(Steinberg::Linux::IRunLoop *loop);
+    /** The view is being destroyed. */
+    void viewGone(PlugView &gone);
 
   protected:
     Steinberg::tresult setComponentStateBytes(Steinberg::IBStream *state) override;
@@ -186,6 +195,7 @@ class PluginInstance final : public ComponentFacet,
     static const clap_host_params_t hostParams;
     static const clap_host_timer_support_t hostTimers;
     static const clap_host_posix_fd_support_t hostFds;
+    static const clap_host_gui_t hostGui;
 
     void rescanParams(clap_param_rescan_flags flags);
     void readPorts();
@@ -217,6 +227,10 @@ class PluginInstance final : public ComponentFacet,
     const clap_plugin_posix_fd_support_t *pluginFds{nullptr};
     const clap_plugin_note_ports_t *pluginNotePorts{nullptr};
     const clap_plugin_as_vst3_t *pluginAsVst3{nullptr};
+    const clap_plugin_gui_t *pluginGui{nullptr};
+    // The one open view (CLAP has one editor per plug-in); not owned.
+    PlugView *view{nullptr};
+    Steinberg::Linux::IRunLoop *contextRunLoop{nullptr};
 
     Steinberg::FUnknown *hostContext{nullptr};
     Steinberg::Vst::IComponentHandler *componentHandler{nullptr};

@@ -22,9 +22,11 @@ int logAndContinue(Display *, XErrorEvent *event)
 }
 } // namespace
 
+void installTolerantXErrorHandler() { XSetErrorHandler(logAndContinue); }
+
 std::unique_ptr<HostWindow> HostWindow::open(uint32_t width, uint32_t height, std::string *error)
 {
-    XSetErrorHandler(logAndContinue);
+    installTolerantXErrorHandler();
     Display *display = XOpenDisplay(nullptr);
     if (!display)
     {
@@ -98,11 +100,16 @@ std::vector<HostWindow::Child> HostWindow::children() const
     return result;
 }
 
-std::vector<uint8_t> HostWindow::captureRgb(uint32_t &width, uint32_t &height) const
+namespace
 {
-    std::tie(width, height) = size();
+std::vector<uint8_t> capture(Display *display, Window window, uint32_t &width, uint32_t &height)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    width = uint32_t(attributes.width);
+    height = uint32_t(attributes.height);
     std::vector<uint8_t> rgb;
-    XImage *image = XGetImage(dpy(_display), _clapWindow.x11, 0, 0, width, height, AllPlanes, ZPixmap);
+    XImage *image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image)
         return rgb;
     rgb.reserve(size_t(width) * height * 3);
@@ -116,6 +123,23 @@ std::vector<uint8_t> HostWindow::captureRgb(uint32_t &width, uint32_t &height) c
         }
     XDestroyImage(image);
     return rgb;
+}
+} // namespace
+
+std::vector<uint8_t> HostWindow::captureRgb(uint32_t &width, uint32_t &height) const
+{
+    return capture(dpy(_display), _clapWindow.x11, width, height);
+}
+
+bool saveWindowPng(unsigned long window, const std::filesystem::path &path)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    uint32_t width = 0, height = 0;
+    const auto rgb = capture(display, window, width, height);
+    XCloseDisplay(display);
+    return !rgb.empty() && writeRgbPng(path, rgb, width, height);
 }
 
 bool HostWindow::savePng(const std::filesystem::path &path) const

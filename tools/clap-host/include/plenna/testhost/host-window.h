@@ -63,6 +63,12 @@ class HostWindow
     clap_window _clapWindow;
 };
 
+/** Installs the X error handler that logs and goes on, which HostWindow::open installs. */
+void installTolerantXErrorHandler();
+
+/** Writes the pixels of any window on the display (with what is embedded in it) as a PNG file. */
+bool saveWindowPng(unsigned long window, const std::filesystem::path &path);
+
 /** Writes 8-bit RGB rows as a PNG file. */
 bool writeRgbPng(const std::filesystem::path &path, const std::vector<uint8_t> &rgb, uint32_t width,
                  uint32_t height);
