@@ -44,6 +44,12 @@ TEST(PluginProvider, RegistersAndUnregistersHostTimersAndDescriptors)
     EXPECT_EQ(host.fds().at(5), clap_posix_fd_flags_t{CLAP_POSIX_FD_READ});
     EXPECT_TRUE(p.plenna->registerOrUnregisterPosixFd(5, 0, false));
     EXPECT_TRUE(host.fds().empty());
+
+    // What the host answers is what the plug-in answers.
+    EXPECT_FALSE(p.plenna->registerOrUnregisterTimer(timer, 20, false)) << "an unknown timer";
+    EXPECT_FALSE(p.plenna->registerOrUnregisterPosixFd(5, 0, false)) << "an unknown descriptor";
+    EXPECT_TRUE(p.plenna->registerOrUnregisterPosixFd(5, CLAP_POSIX_FD_READ, true));
+    EXPECT_FALSE(p.plenna->registerOrUnregisterPosixFd(5, CLAP_POSIX_FD_READ, true)) << "registered twice";
 }
 
 TEST(PluginProvider, AnswersFalseWhenTheHostLacksTheSupport)

@@ -1,0 +1,94 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+// The plug-in's gui members in process: the editor's zoom reaching the host as a
+// window size, and the show callback outliving its editor.
+#include <gtest/gtest.h>
+
+#include <plenna/testhost/host-window.h>
+#include <plenna/testhost/plugin-instance.h>
+#include <plenna/testhost/test-host.h>
+
+#include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
+#include "plugin-clap.h"
+#include "ui/plugin-editor.h"
+
+namespace
+{
+namespace th = plenna::testhost;
+using quorvel::plenna::clapimpl::Plenna;
+
+class PluginGui : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string error;
+        window = th::HostWindow::open(960, 693, &error);
+        ASSERT_TRUE(window) << error;
+        host.setLogEcho(false);
+        host.setResizeHandler([this](uint32_t w, uint32_t h) { window->resize(w, h); });
+        const auto *record = quorvel::plenna::clapimpl::makePlugin(host.clapHost());
+        plenna = static_cast<Plenna *>(static_cast<clap::helpers::PluginCore *>(record->plugin_data));
+        instance = std::make_unique<th::PluginInstance>(host, record);
+        ASSERT_TRUE(instance->init());
+        gui = instance->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+        ASSERT_TRUE(gui);
+        ASSERT_TRUE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
+    }
+
+    quorvel::plenna::ui::PluginEditor &editor() const
+    {
+        return dynamic_cast<quorvel::plenna::ui::PluginEditor &>(*plenna->shim->impl->editor);
+    }
+
+    th::TestHost host;
+    std::unique_ptr<th::HostWindow> window;
+    Plenna *plenna{nullptr};
+    std::unique_ptr<th::PluginInstance> instance;
+    const clap_plugin_gui_t *gui{nullptr};
+};
+
+TEST_F(PluginGui, ShowingAsksTheHostForTheZoomedSizeRoundedSoTheEditorKeepsItsLogicalSize)
+{
+    ASSERT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
+    struct Case
+    {
+        float zoom;
+        uint32_t width, height;
+    };
+    // Cutting toward zero would give 866 rows at 1.25, and 866 / 1.25 cut again is 692.
+    for (const auto &c : {Case{0.75f, 720, 520}, Case{0.9f, 864, 624}, Case{1.0f, 960, 693}, Case{1.1f, 1056, 762},
+                          Case{1.25f, 1200, 866}, Case{1.5f, 1440, 1040}})
+    {
+        SCOPED_TRACE(c.zoom);
+        editor().zoomFactor = c.zoom;
+        ASSERT_TRUE(gui->show(instance->plugin()));
+        ASSERT_FALSE(host.resizeRequests().empty());
+        EXPECT_EQ(host.resizeRequests().back(), std::make_pair(c.width, c.height));
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui->get_size(instance->plugin(), &width, &height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(editor().getWidth(), 960);
+        EXPECT_EQ(editor().getHeight(), 693);
+    }
+}
+
+TEST_F(PluginGui, ZoomAsksNothingWhileTheEditorIsNotEmbedded)
+{
+    editor().setZoomFactor(1.25f);
+    EXPECT_TRUE(host.resizeRequests().empty());
+    EXPECT_FALSE(gui->show(instance->plugin())) << "nothing to show yet";
+}
+
+TEST_F(PluginGui, ShowCallbackOutlivesItsEditor)
+{
+    ASSERT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
+    gui->destroy(instance->plugin());
+    const auto requests = host.resizeRequests().size();
+    EXPECT_TRUE(plenna->onShow());
+    EXPECT_EQ(host.resizeRequests().size(), requests);
+}
+} // namespace
