@@ -33,8 +33,9 @@ const clap_plugin_t *makePlugin(const clap_host_t *host);
 
 /**
  * The CLAP plug-in object: owns the engine and answers the host's calls. The base
- * checks every call (thread, lifecycle, indexes) and logs misbehaviour; nothing
- * here lets an exception out.
+ * checks every call (thread, lifecycle, indexes) and logs misbehaviour; only the
+ * gui calls may throw (an editor that cannot be made), which the base turns into
+ * their failure answer.
  *
  * The gui calls go to the shim, which embeds the editor in the host's window;
  * a build without an editor holds no shim and offers no gui extension. As the
