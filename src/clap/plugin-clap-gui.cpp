@@ -11,6 +11,9 @@
 
 namespace quorvel::plenna::clapimpl
 {
+// Here, with the other uses of the shim: destroying the plug-in destroys it.
+Plenna::~Plenna() = default;
+
 void Plenna::onTimer(clap_id timerId)
 {
     if (shim)

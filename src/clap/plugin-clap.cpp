@@ -38,8 +38,6 @@ Plenna::Plenna(const clap_host_t *host)
     engine->clapHost = host;
 }
 
-Plenna::~Plenna() = default;
-
 bool Plenna::activate(double sampleRate, uint32_t, uint32_t) noexcept
 {
     engine->setSampleRate(sampleRate);
