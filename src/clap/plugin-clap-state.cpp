@@ -122,11 +122,17 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
 
         presets::PresetManager::sendEntirePatchToAudio(*loaded, engine->mainToAudio, loaded->name,
                                                        _host.host(), _host.params());
-        if (_host.canUseParams())
+        if (!isActive())
         {
-            _host.paramsRescan(CLAP_PARAM_RESCAN_VALUES);
-            _host.paramsRequestFlush();
+            // Hosts read the values back right after loading a project, often before
+            // they activate (or ever flush): the transfer lands here, as a flush would
+            // land it, and the rescan the engine asks for goes out now.
+            engine->processUIQueue(nullptr);
+            engine->landGlides();
+            engine->onMainThread();
         }
+        // While active the engine asks for the rescan itself once the values have
+        // landed; a rescan now would have the host re-read the old ones.
         return true;
     }
     catch (...)

@@ -219,6 +219,33 @@ TEST(Vst3InJuce, StateRoundTripsByteIdenticallyWithTheClapState)
     EXPECT_EQ(other.plugin->saveState(), clapState);
 }
 
+TEST(Vst3InJuce, ParametersShowTheLoadedStateRightAfterItIsSet)
+{
+    // A project reopened: the host sets the state before it activates and reads the
+    // values back at once (JUCE asks getParamNormalized after setComponentState).
+    const auto state = patchState("Sweeps/Big OB Sweep.plenx");
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    setComponentState(*vst3, state);
+
+    ClapSide clap;
+    clap.load(state);
+    size_t differFromDefault = 0;
+    for (const auto &info : clap.params())
+    {
+        SCOPED_TRACE(info.name);
+        auto *hosted = parameterWithId(*vst3, info.id);
+        ASSERT_TRUE(hosted);
+        const double plain = *clap.plugin->paramValue(info.id);
+        const double range = info.max_value - info.min_value;
+        EXPECT_NEAR(hosted->getValue(), (plain - info.min_value) / range, 1e-6);
+        differFromDefault += plain != info.default_value;
+    }
+    EXPECT_GT(differFromDefault, 10u);
+    // Its next save writes the loaded state, not the defaults.
+    EXPECT_EQ(componentState(*vst3), *clap.plugin->saveState());
+}
+
 TEST(Vst3InJuce, ProcessesAudioIdenticallyToPlennaClapAndFollowsHostAutomation)
 {
     const auto state = patchState("Sweeps/Big OB Sweep.plenx");
