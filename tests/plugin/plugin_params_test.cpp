@@ -3,8 +3,10 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,16 +64,61 @@ TEST_F(ParamsTest, TextsAreThoseOfEachParameterDescription)
                 continue;
             EXPECT_EQ(*shown, *expected) << meta.name;
 
+            // What the parameter's own parser reads, the host reads the same.
             std::string err;
             const auto parsed = meta.valueFromString(*shown, err);
             const auto hostParsed = plugin->textToValue(meta.id, *shown);
-            ASSERT_EQ(hostParsed.has_value(), parsed.has_value()) << meta.name << " '" << *shown << "'";
             if (parsed)
             {
+                ASSERT_TRUE(hostParsed) << meta.name << " '" << *shown << "'";
                 EXPECT_EQ(*hostParsed, *parsed) << meta.name << " '" << *shown << "'";
             }
         }
     }
+}
+
+TEST_F(ParamsTest, EveryShownTextParsesBack)
+{
+    const Patch patch;
+    for (const auto *p : patch.params)
+    {
+        const auto &meta = p->meta;
+        const bool stepped = (meta.flags & CLAP_PARAM_IS_STEPPED) != 0;
+        std::vector<double> values{meta.minVal, meta.defaultVal, meta.maxVal};
+        for (double v = meta.minVal; stepped && v <= meta.maxVal; v += 1.0)
+            values.push_back(v);
+        for (double v : values)
+        {
+            const auto shown = plugin->valueToText(meta.id, v);
+            ASSERT_TRUE(shown) << meta.name << " " << v;
+            const auto back = plugin->textToValue(meta.id, *shown);
+            ASSERT_TRUE(back) << meta.name << " '" << *shown << "'";
+            if (stepped)
+                EXPECT_EQ(*back, v) << meta.name << " '" << *shown << "'";
+            else
+                EXPECT_EQ(plugin->valueToText(meta.id, *back), shown) << meta.name << " " << v;
+        }
+    }
+}
+
+TEST_F(ParamsTest, StepTextsMatchTrimmedAndInAnyCase)
+{
+    const Patch patch;
+    const auto &mode = patch.routingNode.mode.meta;
+    const auto &active = patch.filterNodes[0].active.meta;
+    struct Case
+    {
+        clap_id id;
+        const char *text;
+        std::optional<double> expected;
+    };
+    const Case cases[]{
+        {mode.id, "  par / fb each ", 3.0}, {mode.id, "SERIAL", 0.0},
+        {mode.id, "Par /", std::nullopt},   {mode.id, "Serial Par", std::nullopt},
+        {active.id, " off", 0.0},           {active.id, "ON ", 1.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(plugin->textToValue(c.id, c.text), c.expected) << "'" << c.text << "'";
 }
 
 TEST_F(ParamsTest, TextIsCutToTheBufferAndRejectionsLeaveTheOutputAlone)

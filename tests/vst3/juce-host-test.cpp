@@ -200,6 +200,27 @@ TEST(Vst3InJuce, ShowsTheStereoBusesAndTheParametersWithTheirTexts)
     }
 }
 
+TEST(Vst3InJuce, EveryStepTextParsesBack)
+{
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    size_t checked = 0;
+    for (auto *p : vst3->getParameters())
+    {
+        const int steps = p->getNumSteps();
+        if (!p->isDiscrete() || steps < 2 || steps > 64)
+            continue;
+        for (int i = 0; i < steps; ++i)
+        {
+            const float normalized = float(i) / float(steps - 1);
+            const auto shown = p->getText(normalized, 1024);
+            EXPECT_FLOAT_EQ(p->getValueForText(shown), normalized) << p->getName(64) << " '" << shown << "'";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
+}
+
 TEST(Vst3InJuce, StateRoundTripsByteIdenticallyWithTheClapState)
 {
     auto vst3 = createVst3();
