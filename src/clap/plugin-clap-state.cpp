@@ -46,12 +46,15 @@ bool writeAll(const clap_ostream_t *stream, const std::string &bytes)
     return true;
 }
 
-/** Reads the stream to its end or its first error, in chunks of 256 bytes. */
-std::string readAll(const clap_istream_t *stream)
+/**
+ * Reads the stream to its end or its first error, in chunks of 256 bytes; stops
+ * once more than `limit` bytes have come, since the reader refuses such a text.
+ */
+std::string readAll(const clap_istream_t *stream, size_t limit)
 {
     std::string data;
     char chunk[readChunk];
-    for (;;)
+    while (data.size() <= limit)
     {
         const auto n = stream->read(stream, chunk, readChunk);
         if (n <= 0)
@@ -99,7 +102,8 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
 {
     try
     {
-        const auto data = readAll(stream);
+        // The text and the NUL after it.
+        const auto data = readAll(stream, Patch::maxTextBytes + 1);
         if (data.empty())
             return false;
 

@@ -212,6 +212,29 @@ TEST_F(StateTest, ShortTransfersStillMoveTheWholeState)
     EXPECT_EQ(text(*chunked), whole);
 }
 
+TEST_F(StateTest, LongStatesAreReadWholeAndHugeOrDeepOnesRefused)
+{
+    // About 9000 elements of an id this version does not know, then the known values.
+    auto withUnknown = textWith(mixId, 0.6f);
+    std::string unknown;
+    while (unknown.size() < 200000)
+        unknown += "<p id=\"99999\" v=\"0.000000\" />";
+    withUnknown.insert(withUnknown.find("<params>") + 8, unknown);
+    ASSERT_TRUE(plugin->loadState(stateOf(withUnknown), StreamKnobs{.maxChunk = 100}));
+    EXPECT_EQ(plugin->paramValue(mixId), 0.6f);
+
+    std::string nested = textWith(mixId, 0.2f);
+    for (int i = 0; i < 100; ++i)
+        nested.insert(nested.find("</params>"), "<a>");
+    std::string huge = textWith(mixId, 0.2f);
+    huge.insert(huge.find("</params>"), Patch::maxTextBytes, ' ');
+    for (const auto *refused : {&nested, &huge})
+    {
+        EXPECT_FALSE(plugin->loadState(stateOf(*refused)));
+        EXPECT_EQ(plugin->paramValue(mixId), 0.6f);
+    }
+}
+
 TEST_F(StateTest, SaveGivesUpOnAStreamThatStopsTakingBytesOrFails)
 {
     plenna::testhost::MemoryOStream stalled(StreamKnobs{.stallAfter = 50});
