@@ -86,7 +86,9 @@ bool Plenna::stateSave(const clap_ostream_t *stream) noexcept
     bool ok{false};
     try
     {
-        auto bytes = engine->patch.toState();
+        auto saved = std::make_unique<Patch>();
+        engine->copyForSave(*saved);
+        auto bytes = saved->toState();
         bytes.push_back('\0');
         ok = writeAll(stream, bytes);
     }
@@ -116,16 +118,14 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
             return false;
         }
 
-        // Cut short by a full ring, the burst would leave the engine paused with
-        // half a patch: a load goes whole or not at all.
-        if (engine->mainToAudio.freeSpace() < presets::PresetManager::entirePatchBurstSize(*loaded))
+        // A load goes whole or not at all.
+        if (!presets::PresetManager::sendEntirePatchToAudio(*loaded, engine->mainToAudio,
+                                                            engine->names, loaded->name,
+                                                            _host.host(), _host.params()))
         {
             PLENNA_LOG("State not loaded: the engine has not yet taken the previous patches");
             return false;
         }
-
-        presets::PresetManager::sendEntirePatchToAudio(*loaded, engine->mainToAudio, loaded->name,
-                                                       _host.host(), _host.params());
         if (!isActive())
         {
             // Hosts read the values back right after loading a project, often before

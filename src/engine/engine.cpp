@@ -14,6 +14,8 @@ Engine::Engine()
 {
     rng.seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     updateLfoStorage();
+    heldName = names.keep(patch.name);
+    publishSaveSetup();
 }
 
 Engine::~Engine() = default;

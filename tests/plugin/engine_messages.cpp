@@ -231,7 +231,9 @@ TEST(EngineMessages, PatchNameIsCutTo255CharactersAndAnEmptyNameClearsIt)
         EXPECT_EQ(std::string(rig.engine->patch.name), text.substr(0, 255));
         auto ui = rig.drainUI();
         ASSERT_EQ(ui.size(), 1u);
-        EXPECT_EQ(ui[0].text, rig.engine->patch.name);
+        // The echo is the text sent, which its sender keeps unchanged; the engine's
+        // own copy is rewritten by the next name.
+        EXPECT_EQ(ui[0].text, text.c_str());
     }
 }
 
