@@ -88,6 +88,7 @@ Plenna::~Plenna() = default;
 bool Plenna::activate(double sampleRate, uint32_t, uint32_t) noexcept
 {
     engine->setSampleRate(sampleRate);
+    engine->diagnostics.print();
     return true;
 }
 
@@ -215,7 +216,10 @@ void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events
     // While inactive no control block runs the glides: a flushed value would
     // otherwise sit as a target that get_value never shows and activate drops.
     if (!isActive())
+    {
         engine->landGlides();
+        engine->diagnostics.print();
+    }
 }
 
 bool Plenna::handleEvent(const clap_event_header_t *evt) noexcept
@@ -229,7 +233,11 @@ bool Plenna::handleEvent(const clap_event_header_t *evt) noexcept
                                  static_cast<float>(pv->value));
         return true;
     }
-    PLENNA_LOG("Unknown inbound event of type {}", evt->type);
+    if (!reportedEventTypes.test(evt->type))
+    {
+        reportedEventTypes.set(evt->type);
+        PLENNA_ENGINE_LOG(*engine, "Unknown inbound event of type {}", evt->type);
+    }
     return true;
 }
 

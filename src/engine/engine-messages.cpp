@@ -130,8 +130,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
             AudioToUIMsg r{};
             r.kind = AudioToUIMsg::PARAMS_RESCAN;
             pushToUI(r);
-            if (clapHost && clapHost->request_callback)
-                clapHost->request_callback(clapHost);
+            askForMainThread();
             break;
         }
         case M::EDITOR_ATTACHED:
@@ -152,7 +151,7 @@ void Engine::setParamFromEditor(Param *p, float value, bool quiet,
     if (!quiet && isAutomatable(p))
     {
         if (gestureCount == 0)
-            PLENNA_LOG("Non-begin/end bound param edit for '{}'", p->meta.name);
+            PLENNA_ENGINE_LOG(*this, "Non-begin/end bound param edit for '{}'", p->meta.name.c_str());
         if (p->meta.type == ovk::basic_blocks::params::ParamMetaData::FLOAT && !p->skipGlide)
             startEditRamp(p, value);
         else
@@ -406,8 +405,15 @@ void Engine::copyForSave(Patch &out) noexcept
     }
 }
 
+void Engine::askForMainThread() noexcept
+{
+    if (clapHost && clapHost->request_callback)
+        clapHost->request_callback(clapHost);
+}
+
 void Engine::onMainThread() noexcept
 {
+    diagnostics.print();
     bool expected = true;
     if (!rescanRequested.compare_exchange_strong(expected, false))
         return;

@@ -18,7 +18,7 @@ Engine::Engine()
     publishSaveSetup();
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() { diagnostics.print(); }
 
 void Engine::setSampleRate(double sr)
 {
@@ -79,7 +79,7 @@ void Engine::setupFilter(int n) noexcept
                              filterDelayMemory[n][2], filterDelayMemory[n][3]};
     if (!fp.prepare(model, config, sampleRate, oversampling ? 2 : 1, lines))
     {
-        PLENNA_LOG("Failed to prepare filter instance");
+        PLENNA_ENGINE_LOG(*this, "Failed to prepare filter instance");
         fp.kernel = ovk::filtersplusplus::offFun;
     }
 

@@ -24,6 +24,7 @@
 #include "ovk/filters/HalfRateFilter.h"
 #include "ovk/filters/comb.h"
 #include "ovk/filtersplusplus/filter_payload.h"
+#include "ovk/plugininfra/deferred_log.h"
 #include "patch/patch.h"
 
 namespace quorvel::plenna
@@ -187,8 +188,16 @@ class Engine
      */
     void copyForSave(Patch &out) noexcept;
 
-    /** Main thread: performs a host parameter rescan the audio side asked for. */
+    /**
+     * Main thread: prints the diagnostics recorded on the audio side and performs a
+     * host parameter rescan the audio side asked for.
+     */
     void onMainThread() noexcept;
+
+    /** Lines recorded where no stream may be written (PLENNA_ENGINE_LOG); printed by `onMainThread`. */
+    ovk::plugininfra::DeferredLog diagnostics;
+    /** Asks the host for a main-thread callback; any thread. */
+    void askForMainThread() noexcept;
 
     /** (Re)prepares filter n (0 or 1) from its node, the Active switch, the rate and oversampling. */
     void setupFilter(int n) noexcept;
@@ -310,3 +319,15 @@ class Engine
     void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
 };
 } // namespace quorvel::plenna
+
+/**
+ * A diagnostic line (PLENNA_LOG's arguments, at most one of them) from whichever
+ * thread drives the engine: recorded in the engine's `diagnostics`, printed on the
+ * main thread, which the host is asked to call.
+ */
+#define PLENNA_ENGINE_LOG(engine, ...)                                                             \
+    do                                                                                             \
+    {                                                                                              \
+        PLENNA_LOG_DEFERRED((engine).diagnostics, __VA_ARGS__);                                    \
+        (engine).askForMainThread();                                                               \
+    } while (0)

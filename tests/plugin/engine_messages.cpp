@@ -237,6 +237,31 @@ TEST(EngineMessages, PatchNameIsCutTo255CharactersAndAnEmptyNameClearsIt)
     }
 }
 
+TEST(EngineMessages, EditsWithoutAGestureAreReportedOnTheMainThreadAndAFloodIsCounted)
+{
+    EngineRig rig;
+    const auto &mix = rig.engine->patch.routingNode.mix;
+    constexpr size_t edits{300}, kept{ovk::plugininfra::DeferredLog::capacity - 1};
+    for (size_t i = 0; i < edits; ++i)
+        rig.push(M::EDIT_PARAM, mix.meta.id, 0.5f);
+    testing::internal::CaptureStdout();
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    rig.engine->onMainThread();
+    const auto printed = testing::internal::GetCapturedStdout();
+    const std::string line{" Non-begin/end bound param edit for 'Mix'\n"};
+    size_t lines = 0;
+    for (auto at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, kept);
+    EXPECT_NE(printed.find("src/engine/engine-messages.cpp:"), std::string::npos);
+    EXPECT_NE(printed.find(" " + std::to_string(edits - kept) + " diagnostic lines dropped"),
+              std::string::npos)
+        << printed.substr(printed.size() - 200);
+}
+
 TEST(EngineMessages, PrepareForSaveLandsEveryGlide)
 {
     EngineRig rig;

@@ -2,6 +2,7 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -176,6 +177,39 @@ TEST_F(ParamsTest, EventsReachTheParameterByCookieOrIdAndOthersAreLoggedOrIgnore
     EXPECT_NE(printed.find("src/clap/plugin-clap.cpp:"), std::string::npos) << printed;
     EXPECT_NE(printed.find(" Unknown inbound event of type 0\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line only:\n" << printed;
+}
+
+TEST_F(ParamsTest, UnknownEventsWhileProcessingAreReportedOncePerTypeOnTheMainThread)
+{
+    ASSERT_TRUE(plugin->activate(48000, 1, 64));
+    ASSERT_TRUE(plugin->startProcessing());
+    plenna::testhost::InputEvents in;
+    in.addNoteOn(0, 60, 1.0);
+    in.addNoteOn(3, 62, 1.0);
+    clap_event_midi_t midi{};
+    midi.header = {sizeof(midi), 5, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
+    in.add(midi.header);
+    std::vector<float> inL(64), inR(64), outL(64), outR(64);
+    plenna::testhost::OutputEvents out;
+
+    testing::internal::CaptureStdout();
+    for (int b = 0; b < 20; ++b)
+        plugin->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, in, out);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the audio thread writes no stream";
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(plugin->runMainThreadCallback());
+    const auto printed = testing::internal::GetCapturedStdout();
+    const std::string lineStart{"src/clap/plugin-clap.cpp:"};
+    for (int type : {CLAP_EVENT_NOTE_ON, CLAP_EVENT_MIDI})
+    {
+        const auto text = " Unknown inbound event of type " + std::to_string(type) + "\n";
+        const auto at = printed.find(text);
+        ASSERT_NE(at, std::string::npos) << printed;
+        EXPECT_EQ(printed.rfind(lineStart, at), printed.rfind('\n', at) + 1) << printed;
+        EXPECT_EQ(printed.find(text, at + 1), std::string::npos) << "once per type:\n" << printed;
+    }
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
 }
 
 TEST_F(ParamsTest, AudioAndNotePortsAreOneStereoPairAndNoNotes)
