@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -197,6 +198,35 @@ TEST(Vst3InJuce, ShowsTheStereoBusesAndTheParametersWithTheirTexts)
         const auto text = clap.plugin->valueToText(info.id, info.default_value);
         ASSERT_TRUE(text);
         EXPECT_EQ(hosted->getCurrentValueAsText(), juce::String(*text));
+    }
+}
+
+TEST(Vst3InJuce, ParametersArriveInOneGroupPerModule)
+{
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    ClapSide clap;
+    std::map<juce::String, juce::StringArray> namesByGroup;
+    for (const auto &info : clap.params())
+    {
+        SCOPED_TRACE(info.name);
+        auto *hosted = parameterWithId(*vst3, info.id);
+        ASSERT_TRUE(hosted);
+        EXPECT_EQ(hosted->getName(1024), juce::String(info.name));
+        const auto *group = vst3->getParameterTree().getGroupsForParameter(hosted).getLast();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->getName(), juce::String(info.module));
+        namesByGroup[group->getName()].add(info.name);
+    }
+    // Both step LFOs offer "Rate": each under its own module.
+    ASSERT_TRUE(namesByGroup.count("Step LFO 1") && namesByGroup.count("Step LFO 2"));
+    EXPECT_TRUE(namesByGroup["Step LFO 1"].contains("Rate"));
+    EXPECT_TRUE(namesByGroup["Step LFO 2"].contains("Rate"));
+    for (const auto &[group, names] : namesByGroup)
+    {
+        auto unique = names;
+        unique.removeDuplicates(false);
+        EXPECT_EQ(unique.size(), names.size()) << group;
     }
 }
 
