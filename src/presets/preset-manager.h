@@ -25,7 +25,7 @@ namespace quorvel::plenna::presets
  * The editor makes one when it opens and destroys it when it closes. Main thread
  * only. A load reads into the patch it is given (the editor's copy), hands the
  * whole patch to the engine and then runs `onPresetLoaded`. When the engine's
- * ring has no room for the whole burst, a load logs and changes nothing.
+ * ring or name store has no room for the whole burst, a load logs and changes nothing.
  */
 class PresetManager
 {
@@ -62,8 +62,8 @@ class PresetManager
     /**
      * The whole-patch transfer with this manager's host and its kept params
      * extension (looked up on first use). Queues nothing, logs and answers false
-     * when the ring has no room for the whole burst, so the engine is never left
-     * paused by half a load.
+     * when the ring or the name store has no room for the whole burst, so the engine
+     * is never left paused by half a load.
      */
     bool sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
                                 NameStore &names, const char *name);
