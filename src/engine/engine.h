@@ -14,14 +14,17 @@
 #include <clap/process.h>
 
 #include "engine/engine-ramps.h"
+#include "engine/name-store.h"
 #include "engine/noise-source.h"
 #include "ovk/basic_blocks/modulators/step_lfo.h"
 #include "ovk/basic_blocks/modulators/transport.h"
 #include "ovk/basic_blocks/modulators/vu_peak.h"
+#include "ovk/cpputils/latest_value.h"
 #include "ovk/cpputils/ring_buffer.h"
 #include "ovk/filters/HalfRateFilter.h"
 #include "ovk/filters/comb.h"
 #include "ovk/filtersplusplus/filter_payload.h"
+#include "ovk/plugininfra/deferred_log.h"
 #include "patch/patch.h"
 
 namespace quorvel::plenna
@@ -73,7 +76,7 @@ class Engine
         /** Parameter id, filter index or on/off, by kind. */
         uint32_t id{0};
         float value{0.f};
-        /** A patch name the sender keeps alive until the engine has copied it. */
+        /** A patch name kept in the engine's `names` (any other text the sender keeps alive). */
         const char *text{nullptr};
         ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
         ovk::filtersplusplus::ModelConfig filterConfig{};
@@ -97,7 +100,7 @@ class Engine
         uint32_t id{0};
         float value{0.f};
         float value2{0.f};
-        /** The engine's patch name; changes only when the engine handles SET_PATCH_NAME. */
+        /** The engine's patch name: the text it was sent, which stays unchanged (see NameStore). */
         const char *text{nullptr};
         ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
         ovk::filtersplusplus::ModelConfig filterConfig{};
@@ -178,8 +181,23 @@ class Engine
      */
     void landGlides() noexcept;
 
-    /** Main thread: performs a host parameter rescan the audio side asked for. */
+    /**
+     * Main thread: fills `out` with what a state save writes: every value of the
+     * engine's patch (each read whole) and the name and filter model settings the
+     * engine last took, read without racing the thread that drives the engine.
+     */
+    void copyForSave(Patch &out) noexcept;
+
+    /**
+     * Main thread: prints the diagnostics recorded on the audio side and performs a
+     * host parameter rescan the audio side asked for.
+     */
     void onMainThread() noexcept;
+
+    /** Lines recorded where no stream may be written (PLENNA_ENGINE_LOG); printed by `onMainThread`. */
+    ovk::plugininfra::DeferredLog diagnostics;
+    /** Asks the host for a main-thread callback; any thread. */
+    void askForMainThread() noexcept;
 
     /** (Re)prepares filter n (0 or 1) from its node, the Active switch, the rate and oversampling. */
     void setupFilter(int n) noexcept;
@@ -234,6 +252,8 @@ class Engine
     OnePoleLag pan1Lag, pan2Lag;
     AudioToUIRing audioToUi;
     MainToAudioRing mainToAudio;
+    /** Where the senders of SET_PATCH_NAME keep the names they send. */
+    NameStore names;
     std::atomic<bool> refreshRequested{false};
     bool editorAttached{false};
     EditRamp editRamp;
@@ -258,6 +278,21 @@ class Engine
                            InputEventHandler &handleEvent) noexcept;
 
   private:
+    /** What a save needs besides the values, published whenever the engine takes it. */
+    struct SaveSetup
+    {
+        const char *name{nullptr};
+        ovk::filtersplusplus::FilterModel filterModel[2]{};
+        ovk::filtersplusplus::ModelConfig filterConfig[2]{};
+    };
+    ovk::cpputils::LatestValue<SaveSetup> saveSetup;
+    /** The text of the name the engine took last; a slot of `names` it holds, or another sender's. */
+    const char *heldName{nullptr};
+
+    /** Takes the name of a SET_PATCH_NAME, hands the one held before back and echoes it. */
+    void takeName(const char *text) noexcept;
+    void publishSaveSetup() noexcept;
+
     /** Per filter, the sum of its outputs times 0 over the control block: NaN after a blow-up. */
     __m128 filterOutputCheck[2]{};
     /** The same for the oversampled output, whose half-band filters keep state too. */
@@ -284,3 +319,15 @@ class Engine
     void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
 };
 } // namespace quorvel::plenna
+
+/**
+ * A diagnostic line (PLENNA_LOG's arguments, at most one of them) from whichever
+ * thread drives the engine: recorded in the engine's `diagnostics`, printed on the
+ * main thread, which the host is asked to call.
+ */
+#define PLENNA_ENGINE_LOG(engine, ...)                                                             \
+    do                                                                                             \
+    {                                                                                              \
+        PLENNA_LOG_DEFERRED((engine).diagnostics, __VA_ARGS__);                                    \
+        (engine).askForMainThread();                                                               \
+    } while (0)

@@ -241,8 +241,12 @@ TEST(EngineSetup, UnknownConfigurationLogsAndPassesAudioThrough)
     rig.push(m);
     auto in = quorvel::plenna::test::noise(64, 0.5f, 12);
     std::vector<float> outL(64), outR(64);
+    // The audio thread writes no stream: the line comes out on the main thread.
     testing::internal::CaptureStdout();
     rig.process(in.data(), in.data(), outL.data(), outR.data(), 64);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    rig.engine->onMainThread();
     const auto log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("src/engine/engine.cpp:"), std::string::npos) << log;
     EXPECT_NE(log.find(" Failed to prepare filter instance"), std::string::npos) << log;
