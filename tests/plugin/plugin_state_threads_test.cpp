@@ -31,6 +31,7 @@ TEST_F(StateThreadsTest, SaveWhileProcessingGetsTheEngineAnswer)
     ASSERT_TRUE(plugin->loadState(stateOf(live.toState())));
 
     std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
     std::thread audio([&] {
         std::vector<float> inL(64), inR(64), outL(64), outR(64);
         plenna::testhost::InputEvents in;
@@ -38,9 +39,14 @@ TEST_F(StateThreadsTest, SaveWhileProcessingGetsTheEngineAnswer)
         while (!stop)
         {
             plugin->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, in, out);
+            ++blocks;
             std::this_thread::yield();
         }
     });
+    // The save waits only 20 ms for the engine: on a loaded machine the audio thread
+    // may not have run at all by then, which is not what this test is about.
+    while (blocks < 2)
+        std::this_thread::yield();
     const auto saved = plugin->saveState();
     stop = true;
     audio.join();
