@@ -5,16 +5,94 @@
 #include "gallery-entries.h"
 
 #include "ovk/jucegui/components/GlyphPainter.h"
+#include "ovk/jucegui/components/JogUpDownButton.h"
 #include "ovk/jucegui/components/Label.h"
+#include "ovk/jucegui/components/MenuButton.h"
+#include "ovk/jucegui/components/MultiSwitch.h"
+#include "ovk/jucegui/components/NamedPanel.h"
 #include "ovk/jucegui/components/RuledLabel.h"
+#include "ovk/jucegui/components/ToggleButton.h"
 #include "ovk/jucegui/components/ToolTip.h"
 #include "ovk/jucegui/components/VUMeter.h"
+#include "ovk/jucegui/data/Discrete.h"
 
 namespace ovk::jucegui::gallery
 {
 namespace
 {
 using namespace components;
+
+/** A choice among named values. */
+struct Choices : data::Discrete
+{
+    Choices(std::vector<std::string> names, int value) : names(std::move(names)), value(value) {}
+    std::string getLabel() const override { return "Mode"; }
+    int getValue() const override { return value; }
+    void setValueFromGUI(const int &i) override { value = i; }
+    void setValueFromModel(const int &i) override { value = i; }
+    std::string getValueAsStringFor(int i) const override { return names[size_t(i)]; }
+    int getMin() const override { return 0; }
+    int getMax() const override { return int(names.size()) - 1; }
+
+    std::vector<std::string> names;
+    int value;
+};
+
+data::Discrete *choices(KeepAlive &keep, std::vector<std::string> names, int value)
+{
+    auto c = std::make_shared<Choices>(std::move(names), value);
+    keep.push_back(c);
+    return c.get();
+}
+
+data::Discrete *routings(KeepAlive &keep)
+{
+    return choices(keep, {"Serial", "Par", "Par / FB 1", "Par / FB Each"}, 1);
+}
+
+data::Discrete *onOff(KeepAlive &keep, bool on) { return choices(keep, {"Off", "On"}, on ? 1 : 0); }
+
+template <typename Editor>
+std::unique_ptr<Editor> bound(std::unique_ptr<Editor> e, data::Discrete *source)
+{
+    e->setSource(source);
+    return e;
+}
+
+std::unique_ptr<juce::Component> toggle(KeepAlive &keep, ToggleButton::DrawMode mode, bool on)
+{
+    auto t = bound(std::make_unique<ToggleButton>(), onOff(keep, on));
+    t->setDrawMode(mode);
+    t->label = "Active";
+    return t;
+}
+
+std::unique_ptr<juce::Component> powerToggle(KeepAlive &keep, bool on)
+{
+    auto t = bound(std::make_unique<ToggleButton>(), onOff(keep, on));
+    t->setGlyph(GlyphPainter::POWER);
+    return t;
+}
+
+std::unique_ptr<juce::Component> multiSwitch(KeepAlive &keep, MultiSwitch::Direction d)
+{
+    return bound(std::make_unique<MultiSwitch>(d), routings(keep));
+}
+
+std::unique_ptr<juce::Component> menuButton(KeepAlive &)
+{
+    auto b = std::make_unique<MenuButton>();
+    b->setLabelAndTitle("Init", "Patch");
+    return b;
+}
+
+std::unique_ptr<juce::Component> namedPanel(KeepAlive &keep)
+{
+    auto p = std::make_unique<NamedPanel>("Filter 1");
+    p->setTogglable(true);
+    p->setToggleDataSource(onOff(keep, true));
+    return p;
+}
 
 std::unique_ptr<juce::Component> label(KeepAlive &)
 {
@@ -74,6 +152,26 @@ std::vector<Entry> controlEntries()
         {"VUMeter, vertical", 24, 90,
          [](KeepAlive &) { return meter(VUMeter::VERTICAL, 0.3f, 1.2f); }},
         {"ToolTip", 150, 70, toolTip},
+        {"ToggleButton, labeled", 80, 22,
+         [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::LABELED, true); }},
+        {"ToggleButton, value text", 80, 22,
+         [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::VALUE_TEXT, false); }},
+        {"ToggleButton, light", 14, 14,
+         [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::SQUARE_LIGHT, true); }},
+        {"ToggleButton, power on", 20, 20, [](KeepAlive &k) { return powerToggle(k, true); }},
+        {"ToggleButton, power off", 20, 20, [](KeepAlive &k) { return powerToggle(k, false); }},
+        {"JogUpDownButton", 150, 22,
+         [](KeepAlive &k) { return bound(std::make_unique<JogUpDownButton>(), routings(k)); }},
+        {"MultiSwitch, horizontal", 180, 22,
+         [](KeepAlive &k) { return multiSwitch(k, MultiSwitch::Direction::HORIZONTAL); }},
+        {"MultiSwitch, vertical", 90, 80,
+         [](KeepAlive &k) { return multiSwitch(k, MultiSwitch::Direction::VERTICAL); }},
+        {"MenuButton", 150, 22, menuButton},
+        {"MenuButton, discrete", 150, 22,
+         [](KeepAlive &k) {
+             return bound(std::make_unique<MenuButtonDiscreteEditor>(), routings(k));
+         }},
+        {"NamedPanel", 180, 90, namedPanel},
         {"GlyphPainter", 24, 24,
          [](KeepAlive &) { return std::make_unique<GlyphPainter>(GlyphPainter::POWER); }},
     };
