@@ -6,6 +6,7 @@
 
 #include "ovk/jucegui/components/GlyphPainter.h"
 #include "ovk/jucegui/components/JogUpDownButton.h"
+#include "ovk/jucegui/components/Knob.h"
 #include "ovk/jucegui/components/Label.h"
 #include "ovk/jucegui/components/MenuButton.h"
 #include "ovk/jucegui/components/MultiSwitch.h"
@@ -14,6 +15,7 @@
 #include "ovk/jucegui/components/ToggleButton.h"
 #include "ovk/jucegui/components/ToolTip.h"
 #include "ovk/jucegui/components/VUMeter.h"
+#include "ovk/jucegui/data/Continuous.h"
 #include "ovk/jucegui/data/Discrete.h"
 
 namespace ovk::jucegui::gallery
@@ -51,6 +53,53 @@ data::Discrete *routings(KeepAlive &keep)
 }
 
 data::Discrete *onOff(KeepAlive &keep, bool on) { return choices(keep, {"Off", "On"}, on ? 1 : 0); }
+
+/** A value in a range, unipolar or bipolar. */
+struct Level : data::Continuous
+{
+    Level(std::string label, float mn, float mx, float value)
+        : label(std::move(label)), mn(mn), mx(mx), value(value)
+    {
+    }
+    std::string getLabel() const override { return label; }
+    float getValue() const override { return value; }
+    void setValueFromGUI(const float &f) override { value = f; }
+    void setValueFromModel(const float &f) override { value = f; }
+    float getDefaultValue() const override { return 0.f; }
+    float getMin() const override { return mn; }
+    float getMax() const override { return mx; }
+
+    std::string label;
+    float mn, mx, value;
+};
+
+std::unique_ptr<Knob> knob(KeepAlive &keep, const std::string &label, float mn, float mx,
+                           float value)
+{
+    auto source = std::make_shared<Level>(label, mn, mx, value);
+    keep.push_back(source);
+    auto k = std::make_unique<Knob>();
+    k->setSource(source.get());
+    return k;
+}
+
+/** A panel holding a knob whose type-in box is open, as after a double click. */
+struct TypeInPanel : NamedPanel
+{
+    explicit TypeInPanel(KeepAlive &keep)
+        : NamedPanel("Type-in"), dial(knob(keep, "Cutoff", 0.f, 1.f, 0.6f))
+    {
+        addAndMakeVisible(*dial);
+    }
+    void resized() override
+    {
+        NamedPanel::resized();
+        dial->setBounds(getContentArea().withSizeKeepingCentre(40, 56));
+        if (!dial->typeInOverlay)
+            dial->initiateTypeIn();
+    }
+    std::unique_ptr<Knob> dial;
+};
 
 template <typename Editor>
 std::unique_ptr<Editor> bound(std::unique_ptr<Editor> e, data::Discrete *source)
@@ -152,6 +201,10 @@ std::vector<Entry> controlEntries()
         {"VUMeter, vertical", 24, 90,
          [](KeepAlive &) { return meter(VUMeter::VERTICAL, 0.3f, 1.2f); }},
         {"ToolTip", 150, 70, toolTip},
+        {"Knob", 56, 72, [](KeepAlive &k) { return knob(k, "Morph", 0.f, 1.f, 0.35f); }},
+        {"Knob, bipolar", 56, 72, [](KeepAlive &k) { return knob(k, "Pan", -1.f, 1.f, -0.4f); }},
+        {"Knob, type-in", 180, 110,
+         [](KeepAlive &k) { return std::make_unique<TypeInPanel>(k); }},
         {"ToggleButton, labeled", 80, 22,
          [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::LABELED, true); }},
         {"ToggleButton, value text", 80, 22,

@@ -68,12 +68,8 @@ void hover(juce::Component &c)
 }
 
 /** Rows of controls: a caption, then the control at rest, hovered and disabled. */
-void layOutControls(Page &page)
+void layOutControls(Page &page, const std::vector<gallery::Entry> &entries, int cellWidth)
 {
-    const auto entries = gallery::controlEntries();
-    int cellWidth = 0;
-    for (const auto &e : entries)
-        cellWidth = std::max(cellWidth, e.width + 2 * margin);
 
     const char *states[] = {"at rest", "hovered", "disabled"};
     for (int s = 0; s < 3; ++s)
@@ -100,6 +96,28 @@ void layOutControls(Page &page)
         y += rowHeight;
     }
     page.panel.setSize(captionWidth + 3 * cellWidth + margin, y + margin);
+}
+
+/**
+ * The controls in pages short enough to be looked at without scaling them down, so
+ * one-pixel lines stay visible.
+ */
+std::vector<std::vector<gallery::Entry>> controlPages()
+{
+    constexpr int pageHeight{640};
+    std::vector<std::vector<gallery::Entry>> pages(1);
+    int height = 0;
+    for (auto &e : gallery::controlEntries())
+    {
+        if (height > 0 && height + e.height + 2 * margin > pageHeight)
+        {
+            pages.emplace_back();
+            height = 0;
+        }
+        height += e.height + 2 * margin;
+        pages.back().push_back(std::move(e));
+    }
+    return pages;
 }
 
 /** Every glyph in its label colour, with its number, eight to a row. */
@@ -200,13 +218,22 @@ int main(int argc, char **argv)
 
     const std::map<std::string, StyleSheet::BuiltInTypes> skins{{"dark", StyleSheet::DARK},
                                                                 {"light", StyleSheet::LIGHT}};
+    int cellWidth = 0;
+    for (const auto &e : gallery::controlEntries())
+        cellWidth = std::max(cellWidth, e.width + 2 * margin);
+
     bool ok = true;
     for (const auto &[skin, type] : skins)
     {
         const auto sheet = StyleSheet::getBuiltInStyleSheet(type);
-        Page controls;
-        layOutControls(controls);
-        ok = renderPage(controls, sheet, folder.getChildFile(skin + "-controls.png")) && ok;
+        const auto pages = controlPages();
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            Page controls;
+            layOutControls(controls, pages[i], cellWidth);
+            const auto name = skin + "-controls-" + std::to_string(i + 1) + ".png";
+            ok = renderPage(controls, sheet, folder.getChildFile(name)) && ok;
+        }
         Page glyphs;
         layOutGlyphs(glyphs);
         ok = renderPage(glyphs, sheet, folder.getChildFile(skin + "-glyphs.png")) && ok;
