@@ -368,6 +368,9 @@ void ContinuousParamEditor::dismissTypeIn()
     // typeInOverlay first also makes the nested dismissal that the focus loss below
     // triggers a no-op, and leaves an overlay opened meanwhile untouched.
     std::shared_ptr<TypeInOverlay> dismissed(typeInOverlay.release());
+    // The field still has reports in the message queue (its focus loss comes as a posted
+    // message): they must reach neither a box opened meanwhile nor an editor gone by then.
+    dismissed->textEditor->removeListener(dismissed.get());
     if (auto *parent = dismissed->getParentComponent())
         parent->removeChildComponent(dismissed.get());
     grabKeyboardFocus();
