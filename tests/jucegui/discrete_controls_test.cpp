@@ -2,10 +2,12 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "discrete-test-helpers.h"
+#include "render-support.h"
 
 #include "ovk/jucegui/components/JogUpDownButton.h"
 #include "ovk/jucegui/components/MenuButton.h"
@@ -469,3 +471,89 @@ TEST_F(MenuButtonTest, LabelAndTitle)
     EXPECT_EQ(button.createAccessibilityHandler()->getRole(), juce::AccessibilityRole::button);
 }
 } // namespace
+
+// ---- Painting ----
+
+struct DiscretePaintTest : testing::Test
+{
+    DiscretePaintTest() { style::StyleSheet::initializeStyleSheets([] {}); }
+    std::shared_ptr<style::StyleSheet> dark{
+        style::StyleSheet::getBuiltInStyleSheet(style::StyleSheet::DARK)};
+    EventLog log;
+};
+
+/** The brightest red, green or blue component in an area: how strongly something was drawn. */
+int brightest(const juce::Image &img, juce::Rectangle<int> area)
+{
+    int m = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = img.getPixelAt(x, y);
+            m = std::max({m, int(c.getRed()), int(c.getGreen()), int(c.getBlue())});
+        }
+    return m;
+}
+
+TEST_F(DiscretePaintTest, JogArrowsDimAtAStopAndLightUnderTheMouse)
+{
+    RecordingDiscrete source{log, 0, 3, 0};
+    source.setJogWrapsAtEnd(false);
+    JogUpDownButton button;
+    button.setStyle(dark);
+    button.setSize(100, 24);
+    button.setSource(&source);
+
+    auto img = renderComponent(button);
+    EXPECT_LT(brightest(img, button.leftButtonBound()), brightest(img, button.rightButtonBound()));
+
+    const auto orange = dark->getColour(JogUpDownButton::Styles::styleClass,
+                                        JogUpDownButton::Styles::jogbutton_hover);
+    auto hasOrange = [&](juce::Rectangle<int> r) {
+        return anyPixel(img.getClippedImage(r), [&](juce::Colour c) { return sameRgb(c, orange, 20); });
+    };
+    source.value = 1;
+    button.hoverActive = true;
+    button.hoverPosition = {85.f, 3.f};
+    img = renderComponent(button);
+    EXPECT_TRUE(hasOrange(button.rightButtonBound()));
+    EXPECT_FALSE(hasOrange(button.leftButtonBound()));
+    button.hoverPosition = {50.f, 12.f};
+    img = renderComponent(button);
+    EXPECT_FALSE(hasOrange(button.getLocalBounds()));
+}
+
+TEST_F(DiscretePaintTest, SquareLightFillsItsInnerSquare)
+{
+    RecordingDiscrete source{log, 0, 1, 1};
+    ToggleButton t;
+    t.setStyle(dark);
+    t.setDrawMode(ToggleButton::DrawMode::SQUARE_LIGHT);
+    t.setSize(12, 12);
+    t.setSource(&source);
+    const auto on = renderComponent(t);
+    const auto label = dark->getColour(ToggleButton::Styles::styleClass, ToggleButton::Styles::labelcolor);
+    EXPECT_TRUE(sameRgb(on.getPixelAt(6, 6), label));
+    EXPECT_EQ(on.getPixelAt(0, 0).getAlpha(), 0);
+    EXPECT_EQ(on.getPixelAt(11, 11).getAlpha(), 0);
+
+    // Without a source the light is drawn off.
+    t.setSource(nullptr);
+    const auto off = renderComponent(t);
+    EXPECT_FALSE(sameRgb(off.getPixelAt(6, 6), label));
+}
+
+TEST_F(DiscretePaintTest, AMultiSwitchWithNothingToChooseIsRed)
+{
+    MultiSwitch sw;
+    sw.setStyle(dark);
+    sw.setSize(40, 40);
+    EXPECT_EQ(renderComponent(sw).getPixelAt(20, 20), juce::Colours::red);
+    RecordingDiscrete single{log, 2, 2, 2};
+    sw.setSource(&single);
+    EXPECT_EQ(renderComponent(sw).getPixelAt(20, 20), juce::Colours::red);
+    single.mx = 3;
+    EXPECT_NE(renderComponent(sw).getPixelAt(20, 20), juce::Colours::red);
+    single.hidden = true;
+    EXPECT_TRUE(paintedBounds(renderComponent(sw)).isEmpty());
+}
