@@ -5,8 +5,11 @@
 #include "jucegui-test-support.h"
 #include "render-support.h"
 
+#include <cmath>
+
 #include "ovk/jucegui/components/Label.h"
 #include "ovk/jucegui/components/RuledLabel.h"
+#include "ovk/jucegui/style/Fonts.h"
 #include "ovk/jucegui/style/StyleSheet.h"
 
 namespace
@@ -113,6 +116,18 @@ TEST_F(LabelTest, RulesStopFivePixelsShortOfTheText)
     EXPECT_TRUE(sameRgb(img.getPixelAt(99, 10), darkRule, 0));
     EXPECT_EQ(img.getPixelAt(20, 9).getAlpha(), 0);
     EXPECT_EQ(img.getPixelAt(20, 11).getAlpha(), 0);
+
+    // With a text of width L, the left rule ends at (w - L) / 2 - 5 and the right one
+    // starts at (L + w) / 2 + 5.
+    ruled.setText("To Main");
+    const int textWidth = int(std::ceil(
+        style::stringWidth(ruled.getFont(RuledLabel::Styles::labelfont), "To Main")));
+    const int leftEnd = (100 - textWidth) / 2 - 5, rightStart = (textWidth + 100) / 2 + 5;
+    const auto titled = renderComponent(ruled);
+    EXPECT_TRUE(sameRgb(titled.getPixelAt(leftEnd - 1, 10), darkRule, 0));
+    EXPECT_FALSE(titled.getPixelAt(leftEnd, 10) == darkRule);
+    EXPECT_FALSE(titled.getPixelAt(rightStart - 1, 10) == darkRule);
+    EXPECT_TRUE(sameRgb(titled.getPixelAt(rightStart, 10), darkRule, 0));
 
     // A text wider than the component leaves no room for either rule.
     ruled.setText("a heading much wider than the hundred pixels of its component");
