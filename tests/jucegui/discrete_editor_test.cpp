@@ -19,6 +19,11 @@ using components::DiscreteParamEditor;
 using components::DiscreteParamMenuBuilder;
 using MenuMode = DiscreteParamMenuBuilder::MenuMode;
 
+size_t WithIdleTimerRegistered(components::WithIdleTimer &w)
+{
+    return components::WithIdleTimer::registeredItems.count(&w);
+}
+
 /** An editor bound to a 0..3 source at 1 that records edits, wheel events and popups. */
 struct DiscreteEditorTest : testing::Test
 {
@@ -146,6 +151,27 @@ TEST_F(DiscreteEditorTest, ADisabledEditorEditsNothing)
     value->setValueAsString("2");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(source.value, 1);
+}
+
+TEST_F(DiscreteEditorTest, HoverFollowsTheMouseAndResetsTheWheel)
+{
+    editor.wheelAccumulator = 0.04;
+    editor.mouseEnter(mouseEvent(editor, {3.7f, 4.2f}));
+    EXPECT_TRUE(editor.hoverActive);
+    EXPECT_EQ(editor.hoverPosition, juce::Point<float>(4.f, 4.f));
+    EXPECT_DOUBLE_EQ(editor.wheelAccumulator, 0.0);
+    EXPECT_EQ(WithIdleTimerRegistered(editor), 1u);
+
+    editor.mouseMove(mouseEvent(editor, {12.f, 7.f}));
+    EXPECT_EQ(editor.hoverPosition, juce::Point<float>(12.f, 7.f));
+    EXPECT_EQ(editor.lastIdleMousePosition, juce::Point<int32_t>(12, 7));
+
+    editor.wheelAccumulator = 0.04;
+    editor.mouseExit(mouseEvent(editor, {50.f, 7.f}));
+    EXPECT_FALSE(editor.hoverActive);
+    EXPECT_DOUBLE_EQ(editor.wheelAccumulator, 0.0);
+    EXPECT_EQ(WithIdleTimerRegistered(editor), 0u);
+    EXPECT_EQ(editor.hoverPosition, juce::Point<float>(12.f, 7.f));
 }
 
 TEST_F(DiscreteEditorTest, ChangingTheSourceLeavesTheOldOne)
