@@ -22,6 +22,8 @@ struct Entry
     std::string name;
     int width, height;
     std::function<std::unique_ptr<juce::Component>(KeepAlive &)> make;
+    /** Where the pointer rests in the hovered column, as fractions of the size. */
+    juce::Point<float> hoverAt{0.5f, 0.5f};
 };
 
 /** Every toolkit control, each in a typical set-up. */

@@ -60,11 +60,11 @@ struct Page
     }
 };
 
-void hover(juce::Component &c)
+void hover(juce::Component &c, juce::Point<float> at)
 {
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
-    c.mouseEnter(test::mouseEvent(c, centre));
-    c.mouseMove(test::mouseEvent(c, centre));
+    const juce::Point<float> pos(at.x * float(c.getWidth()), at.y * float(c.getHeight()));
+    c.mouseEnter(test::mouseEvent(c, pos));
+    c.mouseMove(test::mouseEvent(c, pos));
 }
 
 /** Rows of controls: a caption, then the control at rest, hovered and disabled. */
@@ -89,7 +89,7 @@ void layOutControls(Page &page, const std::vector<gallery::Entry> &entries, int 
             auto *raw = c.get();
             page.show(std::move(c), cell);
             if (s == 1)
-                hover(*raw);
+                hover(*raw, e.hoverAt);
             if (s == 2)
                 raw->setEnabled(false);
         }
