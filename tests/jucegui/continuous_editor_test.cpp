@@ -306,3 +306,61 @@ TEST_F(ContinuousEditor, FocusIsHover)
     EXPECT_FALSE(knob.hoverActive);
 }
 } // namespace
+
+namespace
+{
+struct RecordingModulatable : data::ContinuousModulatable
+{
+    explicit RecordingModulatable(EventLog &log) : log(log) {}
+    std::string getLabel() const override { return "Depth"; }
+    float getValue() const override { return value; }
+    void setValueFromGUI(const float &f) override { value = f; }
+    void setValueFromModel(const float &f) override { value = f; }
+    float getDefaultValue() const override { return 0.f; }
+    float getModulationAmount() const override { return amount; }
+    void setModulationAmountFromGUI(const float &f) override
+    {
+        amount = f;
+        log.push_back("mod");
+    }
+    bool isModulationBipolar() const override { return bipolar; }
+
+    EventLog &log;
+    float value{0.f}, amount{0.f};
+    bool bipolar{false};
+};
+
+TEST_F(ContinuousEditor, ModulatableSourcesEditTheAmountWhenAsked)
+{
+    struct Case
+    {
+        bool bipolar;
+        float dragUp, wheelY, amountAfterDrag, amountAfterWheel;
+    } cases[] = {{false, 75.f, 1.f, 0.5f, 0.55f}, {true, 75.f, -1.f, 0.5f, 0.45f}};
+    for (const auto &k : cases)
+    {
+        RecordingModulatable mod(log);
+        mod.bipolar = k.bipolar;
+        knob.setSource(&mod);
+        ASSERT_EQ(knob.modulatableSource, &mod);
+        knob.editingModulation = true;
+        log.clear();
+        press({26, 26});
+        dragTo({26, 26 - k.dragUp});
+        release();
+        EXPECT_NEAR(mod.amount, k.amountAfterDrag, 1e-5f);
+        EXPECT_FLOAT_EQ(mod.value, 0.f) << "the value stays";
+        knob.mouseWheelMove(mouseEvent(knob, {26, 26}), wheel(k.wheelY));
+        EXPECT_NEAR(mod.amount, k.amountAfterWheel, 1e-5f);
+
+        knob.editingModulation = false;
+        press({26, 26});
+        dragTo({26, 26 - 15});
+        release();
+        EXPECT_NEAR(mod.value, 0.1f, 1e-5f);
+        knob.setSource<data::Continuous>(nullptr);
+    }
+    knob.setSource(&source);
+    EXPECT_EQ(knob.modulatableSource, nullptr);
+}
+} // namespace

@@ -154,3 +154,30 @@ TEST_F(KnobPaint, SmallKnobUsesTheThinStroke)
     EXPECT_EQ(img.getPixelAt(15, 8).getAlpha(), 0);
 }
 } // namespace
+
+namespace
+{
+struct Modulated : data::ContinuousModulatable
+{
+    std::string getLabel() const override { return "Depth"; }
+    float getValue() const override { return 0.f; }
+    void setValueFromGUI(const float &) override {}
+    void setValueFromModel(const float &) override {}
+    float getDefaultValue() const override { return 0.f; }
+    float getModulationAmount() const override { return 1.f; }
+    void setModulationAmountFromGUI(const float &) override {}
+    bool isModulationBipolar() const override { return false; }
+};
+
+TEST_F(KnobPaint, ModulationArcOnlyWhileEditingModulation)
+{
+    Modulated src;
+    Knob knob;
+    knob.setStyle(StyleSheet::getBuiltInStyleSheet(StyleSheet::DARK));
+    knob.setBounds(0, 0, 52, 70);
+    knob.setSource(&src);
+    expectColour(paint(knob), atThree, gutter);
+    knob.editingModulation = true;
+    expectColour(paint(knob), atThree, juce::Colour(0xFF20A020));
+}
+} // namespace
