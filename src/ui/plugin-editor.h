@@ -120,6 +120,13 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     /** z is a factor (1.0 = 100 %); stored in the user defaults, window resized through onZoomChanged. */
     void setZoomFactor(float z);
     void setSkinFromDefaults();
+    /**
+     * Host-window size for a logical size at zoom z, and back. Both round to the
+     * nearest pixel, so 960 x 693 survives the round trip at every zoom choice
+     * (truncating both ways loses a row at most of them).
+     */
+    static int zoomedSize(int logical, float z);
+    static int logicalSize(int zoomed, float z);
     void onStyleChanged() override;
     void resized() override;
     void paint(juce::Graphics &g) override;
@@ -195,9 +202,14 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     /** Hz; 0 until the engine reports one. */
     float sampleRate{0.f};
     const clap_host_params_t *paramsExtension{nullptr};
+    /** The skin chosen by setSkinFromDefaults; paint reads this, not the file. */
+    bool lightSkin{false};
 
   private:
     const clap_host_params_t *findParamsExtension();
+    /** SET_FILTER_SETUP without a flush request, for callers that flush once for many. */
+    void queueFilterSetup(int filterIndex);
+    static void setPresetFont(ovk::jucegui::style::StyleSheet &sheet);
     void applyZoomTransform();
     void forEachPanelOnModelChanged();
 };
