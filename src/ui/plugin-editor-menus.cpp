@@ -198,7 +198,7 @@ juce::PopupMenu PluginEditor::configDisplayMenu()
     return m;
 }
 
-void PluginEditor::showPresetPopup()
+juce::PopupMenu PluginEditor::mainMenu()
 {
     juce::PopupMenu m;
     m.addSectionHeader("Main Menu");
@@ -220,7 +220,12 @@ void PluginEditor::showPresetPopup()
     m.addSeparator();
     m.addItem("Read the Manual", [] { juce::URL(manualUrl).launchInDefaultBrowser(); });
     m.addItem("Get the Source", [] { juce::URL(sourceUrl).launchInDefaultBrowser(); });
-    m.showMenuAsync(juce::PopupMenu::Options().withParentComponent(this));
+    return m;
+}
+
+void PluginEditor::showPresetPopup()
+{
+    mainMenu().showMenuAsync(juce::PopupMenu::Options().withParentComponent(this));
 }
 
 bool PluginEditor::toggleDebug()

@@ -136,6 +136,8 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
 
     // --- menus (plugin-editor-menus.cpp) -------------------------------------------
     void showPresetPopup();
+    /** The menu the preset selector opens, built from the current state. */
+    juce::PopupMenu mainMenu();
     /** The "Filter Configuration" menu, also the filter panels' "Configuration UI". */
     juce::PopupMenu configDisplayMenu();
     /** Switches the debug log; answers whether it is now on. */
