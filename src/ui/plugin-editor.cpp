@@ -12,8 +12,7 @@
 #include <fmt/format.h>
 
 #include "ovk/jucegui/components/ComponentTags.h"
-#include "ovk/jucegui/components/Label.h"
-#include "ovk/jucegui/components/MenuButton.h"
+#include "ovk/jucegui/components/ComponentStyles.h"
 #include "ovk/plugininfra/log.h"
 #include "ovk/plugininfra/version_information.h"
 
@@ -58,7 +57,7 @@ PluginEditor::PluginEditor(Engine::AudioToUIRing &atu, Engine::MainToAudioRing &
 
     jstl::StyleSheet::initializeStyleSheets([] {});
     jstl::StyleSheet::addClass(PatchMenu::styleClass)
-        .withBaseClass(jcmp::JogUpDownButton::Styles::styleClass);
+        .withBaseClass(jcmp::styles::JogUpDownButton::styleClass);
     auto dark = jstl::StyleSheet::getBuiltInStyleSheet(jstl::StyleSheet::BuiltInTypes::DARK);
     setStyle(dark);
     setPresetFont(*dark);
@@ -345,7 +344,7 @@ int PluginEditor::readMenuDefault(Defaults key) const
 
 void PluginEditor::setPresetFont(jstl::StyleSheet &sheet)
 {
-    auto f = sheet.getFont(jcmp::MenuButton::Styles::styleClass,
+    auto f = sheet.getFont(jcmp::styles::MenuButton::styleClass,
                            jcmp::base_styles::BaseLabel::labelfont);
     sheet.setFont(PatchMenu::styleClass, jcmp::base_styles::BaseLabel::labelfont,
                   f.withHeight(18.f));
@@ -414,9 +413,10 @@ void PluginEditor::paint(juce::Graphics &g)
 {
     WindowPanel::paint(g);
 
-    auto base = getFont(jcmp::base_styles::BaseLabel::labelfont);
-    if (auto s = style())
-        base = s->getFont(jcmp::Label::Styles::styleClass, jcmp::base_styles::BaseLabel::labelfont);
+    auto sheet = style();
+    const auto base = sheet ? sheet->getFont(jcmp::styles::Label::styleClass,
+                                             jcmp::base_styles::BaseLabel::labelfont)
+                            : juce::Font(12.f);
 
     g.setColour(lightSkin ? juce::Colours::navy : juce::Colours::white.withAlpha(0.5f));
     g.setFont(base.withHeight(12.f));
