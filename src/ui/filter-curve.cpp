@@ -166,7 +166,9 @@ void FilterCurve::setFromPosition(juce::Point<float> p)
     repaint();
 }
 
-void FilterCurve::showPopup()
+void FilterCurve::showPopup() { popupMenu().showMenuAsync(juce::PopupMenu::Options().withParentComponent(&panel.editor)); }
+
+juce::PopupMenu FilterCurve::popupMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader("Filter " + juce::String(panel.index + 1));
@@ -189,6 +191,6 @@ void FilterCurve::showPopup()
         if (self)
             self->panel.editor.swapFilters(true);
     });
-    menu.showMenuAsync(juce::PopupMenu::Options().withParentComponent(&panel.editor));
+    return menu;
 }
 } // namespace quorvel::plenna::ui

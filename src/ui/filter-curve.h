@@ -44,6 +44,8 @@ struct FilterCurve : juce::Component
     void mouseDrag(const juce::MouseEvent &e) override;
     void mouseUp(const juce::MouseEvent &e) override;
     void showPopup();
+    /** Reset, randomize or swap; the items do nothing once the curve is gone. */
+    juce::PopupMenu popupMenu();
 
     /** The worker's results seen by the editor thread so far. */
     uint32_t lastSeenResultSerial{0};

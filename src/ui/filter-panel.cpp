@@ -200,7 +200,16 @@ void FilterPanel::applyModelSettings(bool lfoPanels)
                 p->onModelChanged();
 }
 
-void FilterPanel::showModelMenu()
+void FilterPanel::showModelMenu() { modelMenu().showMenuAsync(juce::PopupMenu::Options().withParentComponent(&editor)); }
+
+void FilterPanel::showConfigMenu() { configMenu().showMenuAsync(juce::PopupMenu::Options().withParentComponent(&editor)); }
+
+void FilterPanel::showConfigStructuredMenu(int part)
+{
+    configStructuredMenu(part).showMenuAsync(juce::PopupMenu::Options().withParentComponent(&editor));
+}
+
+juce::PopupMenu FilterPanel::modelMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader("Filter Models");
@@ -216,10 +225,10 @@ void FilterPanel::showModelMenu()
         });
     menu.addSeparator();
     menu.addSubMenu("Configuration UI", editor.configDisplayMenu());
-    menu.showMenuAsync(juce::PopupMenu::Options().withParentComponent(&editor));
+    return menu;
 }
 
-void FilterPanel::showConfigMenu()
+juce::PopupMenu FilterPanel::configMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader("Filter Models");
@@ -247,13 +256,13 @@ void FilterPanel::showConfigMenu()
             });
         }
     }
-    menu.showMenuAsync(juce::PopupMenu::Options().withParentComponent(&editor));
+    return menu;
 }
 
-void FilterPanel::showConfigStructuredMenu(int partNumber)
+juce::PopupMenu FilterPanel::configStructuredMenu(int partNumber)
 {
     if (partNumber < 0 || partNumber > 3)
-        return;
+        return {};
     const auto part = (mc::Part)partNumber;
     const auto model = node().filterModel;
     const auto current = node().filterConfig;
@@ -278,7 +287,7 @@ void FilterPanel::showConfigStructuredMenu(int partNumber)
                              self->updateFourHideMenuVisibility();
                      });
     }
-    menu.showMenuAsync(juce::PopupMenu::Options().withParentComponent(&editor));
+    return menu;
 }
 
 void FilterPanel::jogModel(int delta)

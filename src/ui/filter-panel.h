@@ -45,6 +45,11 @@ struct FilterPanel : ovk::jucegui::components::NamedPanel
     void showConfigMenu();
     /** part: 0 passband, 1 slope, 2 drive mode, 3 sub-model. */
     void showConfigStructuredMenu(int part);
+    /** The menus the buttons open; the items act on this panel while it exists. */
+    juce::PopupMenu modelMenu();
+    juce::PopupMenu configMenu();
+    /** part: 0 to 3; a choice made after the model changed meanwhile is ignored. */
+    juce::PopupMenu configStructuredMenu(int part);
     /** delta: -1 or +1; both ends wrap. */
     void jogModel(int delta);
     void jogConfig(int delta);

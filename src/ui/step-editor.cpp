@@ -90,6 +90,11 @@ void StepEditor::mouseDoubleClick(const juce::MouseEvent &e)
 
 void StepEditor::showPopup(int step)
 {
+    stepMenu(step).showMenuAsync(juce::PopupMenu::Options().withParentComponent(&panel.editor));
+}
+
+juce::PopupMenu StepEditor::stepMenu(int step)
+{
     step = std::clamp(step, 0, 15);
     juce::PopupMenu menu;
     menu.addSectionHeader("Step LFO " + juce::String(panel.index + 1) + ", Step " + juce::String(step + 1));
@@ -108,7 +113,7 @@ void StepEditor::showPopup(int step)
     menu.addSeparator();
     menu.addItem("Randomize Steps", onPanel(&StepLFOPanel::randomizeSteps));
     menu.addItem("Randomize Mod Routes", onPanel(&StepLFOPanel::randomizeRoutes));
-    menu.showMenuAsync(juce::PopupMenu::Options().withParentComponent(&panel.editor));
+    return menu;
 }
 
 void StepEditor::paint(juce::Graphics &g)

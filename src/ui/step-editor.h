@@ -31,6 +31,8 @@ struct StepEditor : juce::Component
     void adjustValue(juce::Point<float> position, bool isEnd, bool isDoubleClick);
     /** The menu of one step (0 to 15). */
     void showPopup(int step);
+    /** Its items do nothing once the step editor is gone. */
+    juce::PopupMenu stepMenu(int step);
 
     void paint(juce::Graphics &g) override;
     void mouseDown(const juce::MouseEvent &e) override;
