@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <random>
 
-#include "ovk/jucegui/components/ComponentTags.h"
+#include "ovk/jucegui/component_adapters/ComponentTags.h"
 #include "ovk/jucegui/components/ToggleButton.h"
 
 #include "ui/filter-curve.h"

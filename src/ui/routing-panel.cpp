@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ovk/jucegui/components/ComponentTags.h"
+#include "ovk/jucegui/component_adapters/ComponentTags.h"
 #include "ovk/jucegui/components/GlyphPainter.h"
 
 #include "ui/patch-data-bindings.h"

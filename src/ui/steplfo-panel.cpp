@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ovk/jucegui/components/ComponentTags.h"
+#include "ovk/jucegui/component_adapters/ComponentTags.h"
 
 #include "ui/filter-model-choices.h"
 #include "ui/patch-data-bindings.h"

@@ -14,7 +14,6 @@
 
 #include "ovk/filtersplusplus/filter_payload.h"
 
-#include "editor_gui_support.h"
 #include "../presets/temp_home.h"
 #include "ui/filter-curve.h"
 #include "ui/filter-model-choices.h"
@@ -24,6 +23,9 @@
 #include "ui/routing-panel.h"
 #include "ui/step-editor.h"
 #include "ui/steplfo-panel.h"
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include "editor_gui_support.h"
+#undef None
 
 using namespace quorvel::plenna;
 using namespace quorvel::plenna::ui;
