@@ -354,6 +354,44 @@ TEST_F(PanelsTest, ModelNoneShowsNoConfiguration)
               (std::vector<std::string>{"# Filter Models", "--", "# No Sub-Configurations"}));
 }
 
+TEST_F(PanelsTest, ActiveOffDisablesWhatTheFilterNoLongerUses)
+{
+    auto &f = filter(0);
+    setModel(0, fpp::FilterModel::CytomicSvf, {fpp::Passband::Bell});
+    ASSERT_TRUE(f.morphKnob->isEnabled());
+    // By host automation: the change callback of the Active id.
+    editor->setAndSendParamValue(f.node().active.meta.id, 0.f, false);
+    for (juce::Component *c : {(juce::Component *)f.cutoffKnob.get(), (juce::Component *)f.resonanceKnob.get(),
+                               (juce::Component *)f.morphKnob.get(), (juce::Component *)f.modelButton.get(),
+                               (juce::Component *)f.configButton.get(), (juce::Component *)f.curve.get()})
+        EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(f.panKnob->isEnabled());
+    EXPECT_TRUE(f.partButtons[0]->isEnabled());
+    editor->setAndSendParamValue(f.node().active.meta.id, 1.f, false);
+    EXPECT_TRUE(f.cutoffKnob->isEnabled());
+    EXPECT_TRUE(f.curve->isEnabled());
+}
+
+TEST_F(PanelsTest, HideUnusedModeShowsOnlyPartsWithAChoice)
+{
+    editor->defaultsProvider->updateUserDefaultValue(Defaults::modelConfigMode, 2);
+    auto &f = filter(0);
+    setModel(0, fpp::FilterModel::K35, mc::firstConfiguration(fpp::FilterModel::K35));
+    EXPECT_EQ(f.configMode, 2);
+    EXPECT_FALSE(f.configButton->isVisible());
+    EXPECT_TRUE(f.partButtons[mc::PassbandPart]->isVisible());
+    EXPECT_FALSE(f.partButtons[mc::SlopePart]->isVisible()) << "K35 has no slope";
+    EXPECT_FALSE(f.partButtons[mc::SlopePart]->isEnabled());
+    EXPECT_EQ(f.partButtons[mc::SlopePart]->label, "");
+    EXPECT_TRUE(f.partButtons[mc::DrivePart]->isVisible());
+
+    editor->defaultsProvider->updateUserDefaultValue(Defaults::modelConfigMode, 0);
+    f.onModelChanged();
+    EXPECT_TRUE(f.configButton->isVisible());
+    for (auto &b : f.partButtons)
+        EXPECT_FALSE(b->isVisible());
+}
+
 TEST_F(PanelsTest, StructuredChoiceIsIgnoredWhenTheModelChangedWhileTheMenuWasOpen)
 {
     auto &f = filter(0);
