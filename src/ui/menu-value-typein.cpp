@@ -4,8 +4,15 @@
  */
 #include "ui/menu-value-typein.h"
 
-#include "ovk/jucegui/components/ComponentTags.h"
+#include "ovk/jucegui/component_adapters/ComponentTags.h"
 #include "ovk/jucegui/components/ToolTip.h"
+
+// The host's items come from the GUI shim's library, which joins this tree with the
+// plug-in's gui extension; until then the menu has no host items.
+#if __has_include("ovk/clap_juce_shim/menu_helper.h")
+#include "ovk/clap_juce_shim/menu_helper.h"
+#define PLENNA_HAVE_HOST_MENU_ITEMS 1
+#endif
 
 #include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
@@ -128,8 +135,10 @@ void PluginEditor::popupMenuForContinuous(jcmp::ContinuousParamEditor *c)
             ctl->repaint();
         }
     });
+#if PLENNA_HAVE_HOST_MENU_ITEMS
     if (auto pid = ovk::jucegui::component_adapters::getClapParamId(c))
         ovk::clap_juce_shim::populateMenuForClapParam(m, *pid, host);
+#endif
     m.showMenuAsync(juce::PopupMenu::Options().withParentComponent(this));
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "ovk/jucegui/components/ComponentTags.h"
+#include "ovk/jucegui/component_adapters/ComponentTags.h"
 #include "ovk/jucegui/components/Knob.h"
 #include "ovk/jucegui/data/Continuous.h"
 #include "ovk/jucegui/data/Discrete.h"

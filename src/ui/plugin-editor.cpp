@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "ovk/jucegui/components/ComponentTags.h"
+#include "ovk/jucegui/component_adapters/ComponentTags.h"
 #include "ovk/jucegui/components/ComponentStyles.h"
 #include "ovk/plugininfra/log.h"
 #include "ovk/plugininfra/version_information.h"
