@@ -15,7 +15,7 @@
 
 #include "ovk/jucegui/components/Knob.h"
 
-#include "editor_gui_support.h"
+#include "jucegui-test-support.h"
 #include "../presets/temp_home.h"
 #include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const auto *juceEnv = ::testing::AddGlobalTestEnvironment(new plenna_test::JuceGuiEnvironment);
-
 /** Offers "clap.params" and counts what the editor asks of it. */
 struct FakeHost
 {
@@ -84,7 +82,7 @@ struct EditorTest : ::testing::Test
     void TearDown() override
     {
         editor.reset();
-        plenna_test::pumpMessages();
+        ovk::jucegui::test::pumpMessages();
     }
 
     void open()
@@ -223,10 +221,16 @@ TEST_F(EditorTest, EveryParameterOfThePatchBinds)
 TEST_F(EditorTest, AnUnknownParameterIdEndsTheProcess)
 {
     open();
-    EXPECT_DEATH(PatchContinuous(*editor, 4242),
+    // The line goes to standard output; the child sends it to stderr where the check looks.
+    auto bind = [this](auto makeBinding) {
+        std::cout.rdbuf(std::cerr.rdbuf());
+        makeBinding(*editor);
+    };
+    EXPECT_DEATH(bind([](PluginEditor &e) { PatchContinuous(e, 4242); }),
                  "src/ui/patch-data-bindings.cpp:[0-9]+ You were unable to find param 4242 - its "
                  "probably not in patch::params\\(\\)");
-    EXPECT_DEATH(PatchDiscrete(*editor, 4243), "You were unable to find param 4243");
+    EXPECT_DEATH(bind([](PluginEditor &e) { PatchDiscrete(e, 4243); }),
+                 "You were unable to find param 4243");
 }
 
 TEST_F(EditorTest, BindingsSendEditsClampedWithAFlushEach)
@@ -245,7 +249,7 @@ TEST_F(EditorTest, BindingsSendEditsClampedWithAFlushEach)
     EXPECT_FLOAT_EQ(sent[1].value, 10.f);
     EXPECT_EQ(fake.flushes, flushes + 2);
 
-    PatchContinuous rate(*editor, 5020);
+    PatchContinuous rate(*editor, editor->patchCopy.stepLfoNodes[0].rate.meta.id);
     rate.tempoSync = true;
     const float max = rate.getMax();
     rate.setValueAsString("1/128"); // a note length beyond the range lands on its end
@@ -273,11 +277,9 @@ TEST_F(EditorTest, AKnobDragIsOneHostGesture)
     EXPECT_EQ(ovk::jucegui::component_adapters::getClapParamId(knob.get()), 501u);
     drainToAudio();
 
-    auto src = juce::Desktop::getInstance().getMainMouseSource();
     auto event = [&](float y) {
-        return juce::MouseEvent(src, {40.f, y}, juce::ModifierKeys::leftButtonModifier, 0.f, 0.f, 0.f,
-                                0.f, 0.f, knob.get(), knob.get(), juce::Time::getCurrentTime(),
-                                {40.f, 40.f}, juce::Time::getCurrentTime(), 1, true);
+        return ovk::jucegui::test::mouseEvent(*knob, {40.f, y}, juce::ModifierKeys::leftButtonModifier,
+                                              1, {40.f, 40.f});
     };
     knob->mouseDown(event(40.f));
     knob->mouseDrag(event(30.f));
@@ -367,7 +369,7 @@ TEST_F(EditorTest, AFailedSaveKeepsNameAndMark)
     EXPECT_TRUE(editor->presetBinding->dirtyMark);
     EXPECT_TRUE(drainToAudio().empty());
     EXPECT_NE(log.find("Unable to save patch"), std::string::npos);
-    plenna_test::pumpMessages();
+    ovk::jucegui::test::pumpMessages();
     EXPECT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
 }
@@ -524,7 +526,7 @@ TEST_F(EditorTest, TooltipSitsBelowOrAboveAndInsideTheWindow)
     PatchContinuous src(*editor, 500);
     editor->updateTooltip(&src);
     const int tw = editor->toolTip->getWidth(), th = editor->toolTip->getHeight();
-    EXPECT_EQ(editor->toolTip->tooltipTitle, "Cutoff");
+    EXPECT_EQ(editor->toolTip->tooltipTitle, "Cutoff 1");
 
     c.setBounds(100, 100, 40, 40);
     editor->showTooltipOn(&c);
