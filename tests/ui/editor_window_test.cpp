@@ -20,6 +20,7 @@
 #include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
 #include "ui/preset-data-binding.h"
+#include "ui/menu-value-typein.h"
 
 using namespace quorvel::plenna;
 using namespace quorvel::plenna::ui;
@@ -577,4 +578,105 @@ TEST_F(EditorTest, Screenshots)
         }
         editor.reset();
     }
+}
+
+TEST_F(EditorTest, TypeInSetsClampedValuesAsOneGesture)
+{
+    open();
+    juce::Component panel;
+    std::unique_ptr<ovk::jucegui::components::Knob> knob;
+    std::unique_ptr<PatchContinuous> binding;
+    createComponent(*editor, panel, *editor->patchCopy.paramMap.at(501), knob, binding);
+    drainToAudio();
+    auto &res = editor->patchCopy.paramMap.at(501)->value;
+
+    struct Case
+    {
+        const char *typed;
+        float expected;
+        size_t messages; // begin, the edit if any, end
+    } cases[]{{"50", 0.5f, 3}, {"", binding->getDefaultValue(), 3}, {"garbage", binding->getDefaultValue(), 2}};
+    for (const auto &c : cases)
+    {
+        MenuValueTypein typein(*editor, knob.get());
+        typein.textEditor->setText(c.typed);
+        typein.textEditorReturnKeyPressed(*typein.textEditor);
+        auto sent = drainToAudio();
+        ASSERT_EQ(sent.size(), c.messages) << c.typed;
+        EXPECT_EQ(sent.front().kind, ToAudio::GESTURE_BEGIN);
+        EXPECT_EQ(sent.back().kind, ToAudio::GESTURE_END);
+        EXPECT_FLOAT_EQ(res, c.expected) << c.typed;
+    }
+
+    // Bound to a source alone (the step editor's form): the same gesture on the ring.
+    MenuValueTypein typein(*editor, binding.get());
+    typein.textEditor->setText("25");
+    typein.textEditorReturnKeyPressed(*typein.textEditor);
+    EXPECT_EQ(kindsAndIds(drainToAudio()),
+              (std::vector<P>{{ToAudio::GESTURE_BEGIN, 501}, {ToAudio::EDIT_PARAM, 501}, {ToAudio::GESTURE_END, 501}}));
+    EXPECT_FLOAT_EQ(res, 0.25f);
+
+    MenuValueTypein escaped(*editor, knob.get());
+    escaped.textEditor->setText("99");
+    escaped.textEditorEscapeKeyPressed(*escaped.textEditor);
+    EXPECT_TRUE(drainToAudio().empty());
+}
+
+TEST_F(EditorTest, SelectorShowsNamesOutsideTheListsAsAnExtraEntry)
+{
+    open();
+    auto &b = *editor->presetBinding;
+    const int f = (int)editor->presetManager->factoryPatchList.size();
+    b.setStateForDisplayName("Somewhere Else");
+    EXPECT_EQ(b.getValue(), -1);
+    EXPECT_EQ(b.getMin(), -1);
+    b.dirtyMark = true;
+    EXPECT_EQ(b.getValueAsString(), "Somewhere Else");
+    EXPECT_EQ(b.getValueAsStringFor(4), "Effects/Phase Pad *");
+    EXPECT_EQ(b.getValueAsStringFor(f + 1), "ERR");
+    b.jog(-1); // wraps to the last entry and loads it
+    EXPECT_EQ(b.getValue(), f);
+    EXPECT_FALSE(b.dirtyMark);
+    EXPECT_EQ(b.getMin(), 0);
+    b.setValueAsString("999"); // outside the range: nothing loads
+    EXPECT_EQ(b.getValue(), f);
+}
+
+TEST_F(EditorTest, LightSkinDarkensThePresetSelector)
+{
+    writeDefaults("  <default key=\"useLightSkin\" value=\"1\" type=\"2\"/>\n");
+    open();
+    namespace bs = ovk::jucegui::components::base_styles;
+    auto sheet = editor->style();
+    EXPECT_EQ(sheet, ovk::jucegui::style::StyleSheet::getBuiltInStyleSheet(
+                         ovk::jucegui::style::StyleSheet::LIGHT));
+    EXPECT_EQ(sheet->getColour(PatchMenu::styleClass, bs::PushButton::fill),
+              sheet->getColour(bs::Base::styleClass, bs::Base::background).darker(0.3f));
+    EXPECT_FLOAT_EQ(sheet->getFont(PatchMenu::styleClass, bs::BaseLabel::labelfont).getHeight(), 18.f);
+}
+
+TEST_F(EditorTest, OpeningAndClosingTenTimesLeavesNothingBehind)
+{
+    auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+    };
+    open();
+    editor.reset();
+    ovk::jucegui::test::pumpMessages();
+    drainToAudio();
+    const auto before = threads();
+    size_t attached = 0, detached = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        open();
+        editor->idle();
+        editor.reset();
+        ovk::jucegui::test::pumpMessages();
+        for (const auto &m : drainToAudio())
+            if (m.kind == ToAudio::EDITOR_ATTACHED)
+                (m.id ? attached : detached)++;
+    }
+    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(attached, 10u);
+    EXPECT_EQ(detached, 10u);
 }
