@@ -23,9 +23,7 @@
 #include "ui/routing-panel.h"
 #include "ui/step-editor.h"
 #include "ui/steplfo-panel.h"
-// Last: Xlib's macros (None, Status) would clash with the names above.
-#include "editor_gui_support.h"
-#undef None
+#include "jucegui-test-support.h"
 
 using namespace quorvel::plenna;
 using namespace quorvel::plenna::ui;
@@ -37,8 +35,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-const auto *juceEnv = ::testing::AddGlobalTestEnvironment(new plenna_test::JuceGuiEnvironment);
-
 /** A host with no extensions: the editor then skips its flush requests. */
 clap_host_t bareHost()
 {
@@ -53,11 +49,20 @@ clap_host_t bareHost()
 
 juce::MouseEvent mouseAt(juce::Component &c, juce::Point<float> p, bool right = false, int clicks = 1)
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto mods = right ? juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)
                             : juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, p, mods, 1.f, 0.f, 0.f, 0.f, 0.f, &c, &c, now, p, now, clicks, false);
+    return ovk::jucegui::test::mouseEvent(c, p, mods, clicks, p);
+}
+
+/** Closes every open menu and lets JUCE finish with its windows while the editor still exists. */
+void dismissMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = 0; i < 5; ++i)
+    {
+        ovk::jucegui::test::pumpMessages();
+        std::this_thread::sleep_for(10ms);
+    }
 }
 
 /** The item texts of a menu in order, "--" for a separator, "# " before a section header. */
@@ -103,7 +108,7 @@ struct PanelsTest : ::testing::Test
     void TearDown() override
     {
         editor.reset();
-        plenna_test::pumpMessages();
+        ovk::jucegui::test::pumpMessages();
     }
 
     void roundTrip()
@@ -158,13 +163,13 @@ struct PanelsTest : ::testing::Test
         {
             std::this_thread::sleep_for(20ms);
             editor->idle();
-            plenna_test::pumpMessages();
+            ovk::jucegui::test::pumpMessages();
         }
     }
 
     void screenshot(juce::Component &c, const std::string &name)
     {
-        const fs::path dir = fs::path(PLENNA_SCREENSHOT_DIR);
+        const fs::path dir = fs::path(PLENNA_TEST_OUTPUT_DIR) / "panels";
         fs::create_directories(dir);
         auto image = c.createComponentSnapshot(c.getLocalBounds(), true, 1.5f);
         juce::File file(juce::String((dir / (name + ".png")).string()));
@@ -190,8 +195,11 @@ TEST_F(PanelsTest, DraggingOnTheCurveSendsBothGesturesAndValuesInsideTheRanges)
     // From beyond the top-left corner to beyond the bottom-right one: the grid
     // spans more than the Cutoff parameter's range.
     curve.mouseDown(mouseAt(curve, {-20.f, -20.f}));
-    for (float t = 0.f; t <= 1.f; t += 0.1f)
+    for (int i = 0; i <= 10; ++i)
+    {
+        const float t = 0.1f * (float)i;
         curve.mouseDrag(mouseAt(curve, {-20.f + t * (w + 40.f), -20.f + t * (h + 40.f)}));
+    }
     curve.mouseUp(mouseAt(curve, {w + 20.f, h + 20.f}));
 
     const auto msgs = drain();
@@ -216,7 +224,7 @@ TEST_F(PanelsTest, DraggingOnTheCurveSendsBothGesturesAndValuesInsideTheRanges)
     curve.mouseDown(mouseAt(curve, {10.f, 10.f}, true));
     curve.mouseUp(mouseAt(curve, {10.f, 10.f}, true));
     EXPECT_TRUE(drain().empty());
-    juce::PopupMenu::dismissAllActiveMenus();
+    dismissMenus();
 }
 
 TEST_F(PanelsTest, StepEditorStrokesDoubleClicksAndRightClicks)
@@ -259,7 +267,7 @@ TEST_F(PanelsTest, StepEditorStrokesDoubleClicksAndRightClicks)
     // A right click changes nothing; its menu names the LFO and step from 1.
     steps.mouseDown(mouseAt(steps, {15.5f * sw, 2.f}, true));
     EXPECT_TRUE(drain().empty());
-    juce::PopupMenu::dismissAllActiveMenus();
+    dismissMenus();
     auto texts = itemTexts(lfo(1).stepEditor->stepMenu(15));
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "# Step LFO 2, Step 16");
@@ -292,6 +300,7 @@ TEST_F(PanelsTest, StepMenuActionsActOnTheirPanelAndNotAfterItIsGone)
 
     auto orphan = panel.stepEditor->stepMenu(3);
     editor.reset();
+    drain();
     choose(orphan, "Randomize Steps"); // must not touch the destroyed panel
     EXPECT_TRUE(drain().empty());
 }
@@ -465,14 +474,16 @@ TEST_F(PanelsTest, RoutingModeChoosesTheBlendKnobAndPowerSwitchesEnableTheirKnob
 TEST_F(PanelsTest, PlayheadRepaintsFollowTheGraphicsMode)
 {
     auto &p = lfo(0);
+    const int stepBefore = p.currentStep;
+    const float levelBefore = p.currentLevel;
     editor->graphicsMode = 2;
-    p.setCurrentStep(3);
-    EXPECT_EQ(p.currentStep, -1) << "Minimal graphics shows no playhead";
+    p.setCurrentStep(stepBefore + 3);
+    EXPECT_EQ(p.currentStep, stepBefore) << "Minimal graphics shows no playhead";
     editor->graphicsMode = 1;
-    p.setCurrentStep(3);
-    p.setCurrentLevel(0.5f);
-    EXPECT_EQ(p.currentStep, 3);
-    EXPECT_EQ(p.currentLevel, 0.f) << "Reduced graphics shows no level dot";
+    p.setCurrentStep(stepBefore + 3);
+    p.setCurrentLevel(levelBefore + 0.5f);
+    EXPECT_EQ(p.currentStep, stepBefore + 3);
+    EXPECT_EQ(p.currentLevel, levelBefore) << "Reduced graphics shows no level dot";
     editor->graphicsMode = 0;
     p.setCurrentLevel(0.5f);
     p.setCurrentPhase(0.25f);
