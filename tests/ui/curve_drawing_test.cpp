@@ -11,6 +11,8 @@
 #include "ui/filter-curve-drawing.h"
 #include "ui/filter-curve-worker.h"
 
+#include "curve_test_support.h"
+
 using namespace quorvel::plenna::ui;
 namespace cd = quorvel::plenna::ui::curve_display;
 namespace fpp = ovk::filtersplusplus;
@@ -19,18 +21,6 @@ namespace
 {
 const cd::Palette testPalette{juce::Colours::black, juce::Colour(0xff404040), juce::Colours::blue,
                               juce::Colours::red};
-
-/** The level of a response at log-frequency L, interpolated between its points. */
-float levelAt(const CurveResult &r, float L)
-{
-    auto it = std::lower_bound(r.logFrequencies.begin() + 1, r.logFrequencies.end(), L);
-    size_t i = (size_t)(it - r.logFrequencies.begin());
-    if (i >= r.logFrequencies.size())
-        return r.magnitudes.back();
-    float a = r.logFrequencies[i - 1], b = r.logFrequencies[i];
-    float t = b > a ? (L - a) / (b - a) : 0.f;
-    return r.magnitudes[i - 1] + t * (r.magnitudes[i] - r.magnitudes[i - 1]);
-}
 
 bool isCurvePixel(juce::Colour c) { return c.getRed() > 140 && c.getGreen() < 90 && c.getBlue() < 90; }
 } // namespace
@@ -98,29 +88,8 @@ TEST(CurveDisplay, DrawnCurveFollowsThePlottersResponse)
             cd::drawResponse(g, (float)W, (float)H, testPalette, response.logFrequencies, response.magnitudes, 2,
                              juce::Font(10.f));
         }
-        int checked = 0;
-        for (int x = 10; x < W - 10; x += 7)
-        {
-            // Where the curve is steep it spans several rows: accept the rows it passes through.
-            float lo = 1e9f, hi = -1e9f;
-            for (float dx : {-1.f, 0.f, 1.f})
-            {
-                float L = ((float)x + dx) / (float)W / cd::invLogSpan - cd::negLogLow;
-                float y = cd::yOf(levelAt(response, L), (float)H);
-                lo = std::min(lo, y);
-                hi = std::max(hi, y);
-            }
-            if (hi < 1.f || lo > (float)H - 1.f)
-                continue;
-            int found = -1;
-            for (int y = 0; y < H && found < 0; ++y)
-                if (isCurvePixel(image.getPixelAt(x, y)))
-                    found = y;
-            ASSERT_GE(found, 0) << "no curve drawn at x " << x;
-            EXPECT_GE((float)found, lo - 2.5f) << "x " << x;
-            EXPECT_LE((float)found, hi + 2.5f) << "x " << x;
-            ++checked;
-        }
+        const int checked = plenna_curve_test::expectCurveFollowsResponse(image, (float)W, (float)H, 1.f, response,
+                                                                          isCurvePixel);
         EXPECT_GT(checked, 20);
     }
 }

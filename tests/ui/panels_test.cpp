@@ -23,6 +23,7 @@
 #include "ui/routing-panel.h"
 #include "ui/step-editor.h"
 #include "ui/steplfo-panel.h"
+#include "curve_test_support.h"
 #include "jucegui-test-support.h"
 
 using namespace quorvel::plenna;
@@ -225,6 +226,32 @@ TEST_F(PanelsTest, DraggingOnTheCurveSendsBothGesturesAndValuesInsideTheRanges)
     curve.mouseUp(mouseAt(curve, {10.f, 10.f}, true));
     EXPECT_TRUE(drain().empty());
     dismissMenus();
+}
+
+TEST_F(PanelsTest, CurveShowsThePlottersResponseForThePanelsSettings)
+{
+    // The road of a setting: the panel's request, the worker's plot, the idle poll and the paint.
+    // At zoom 200 the 1.5-pixel stroke covers whole device rows, also where it runs along a grid line.
+    editor->setZoomFactor(2.f);
+    setModel(0, fpp::FilterModel::VintageLadder, mc::firstConfiguration(fpp::FilterModel::VintageLadder));
+    auto &n = editor->patchCopy.filterNodes[0];
+    n.cutoff.value = 12.f;
+    n.resonance.value = 0.5f;
+    filter(0).curve->requestUpdate();
+    settleCurves();
+
+    ovk::filters::FilterPlotter plotter(14);
+    const auto response = computeResponse(plotter, {12.f, 0.5f, n.morph.value, n.filterModel, n.filterConfig});
+    auto &curve = *filter(0).curve;
+    const auto image = curve.createComponentSnapshot(curve.getLocalBounds(), true, 2.f);
+    const auto line = filter(0).getColour(ovk::jucegui::components::base_styles::BaseLabel::labelcolor);
+    auto isLine = [line](juce::Colour c) {
+        return std::abs(c.getRed() - line.getRed()) + std::abs(c.getGreen() - line.getGreen()) +
+                   std::abs(c.getBlue() - line.getBlue()) < 60;
+    };
+    EXPECT_GT(plenna_curve_test::expectCurveFollowsResponse(image, (float)curve.getWidth(),
+                                                            (float)curve.getHeight(), 2.f, response, isLine),
+              20);
 }
 
 TEST_F(PanelsTest, StepEditorStrokesDoubleClicksAndRightClicks)
