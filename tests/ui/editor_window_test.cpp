@@ -680,3 +680,28 @@ TEST_F(EditorTest, OpeningAndClosingTenTimesLeavesNothingBehind)
     EXPECT_EQ(attached, 10u);
     EXPECT_EQ(detached, 10u);
 }
+
+TEST_F(EditorTest, WebPagesOpenFixedAddresses)
+{
+    // A patch named like a command must not reach the launcher: only constant addresses do.
+    home.write("bin/xdg-open", "#!/bin/sh\necho \"$@\" >> \"$HOME/opened\"\n");
+    fs::permissions(home.path / "bin/xdg-open", fs::perms::owner_all);
+    plenna_test::ScopedEnv path("PATH", (home.path / "bin").c_str());
+    open();
+    editor->setPatchNameTo("x; touch $HOME/pwned");
+    auto menu = editor->mainMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == "Read the Manual" || it.getItem().text == "Get the Source")
+            it.getItem().action();
+    std::string opened;
+    for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 2; ++i)
+    {
+        juce::Thread::sleep(20);
+        opened = readFile(home.path / "opened");
+    }
+    // The two launches run as separate processes, in either order.
+    EXPECT_EQ(opened.size(), std::string("https://quorvel.org/plenna/manual\nhttps://quorvel.org/plenna/source\n").size());
+    EXPECT_NE(opened.find("https://quorvel.org/plenna/manual\n"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("https://quorvel.org/plenna/source\n"), std::string::npos) << opened;
+    EXPECT_FALSE(fs::exists(home.path / "pwned"));
+}
