@@ -705,3 +705,21 @@ TEST_F(EditorTest, WebPagesOpenFixedAddresses)
     EXPECT_NE(opened.find("https://quorvel.org/plenna/source\n"), std::string::npos) << opened;
     EXPECT_FALSE(fs::exists(home.path / "pwned"));
 }
+
+TEST_F(EditorTest, ModelChangesAndNamesAskForAFlush)
+{
+    // An inactive plug-in applies queued messages only in a flush; a save made
+    // before that would store what the user no longer sees.
+    open();
+    drainToAudio();
+    const int flushes = fake.flushes;
+    editor->patchCopy.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::Comb;
+    editor->pushFilterSetup(1);
+    editor->setPatchNameTo("Renamed");
+    EXPECT_EQ(fake.flushes, flushes + 2);
+    const auto sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, ToAudio::SET_FILTER_SETUP);
+    EXPECT_EQ(sent[0].filterModel, ovk::filtersplusplus::FilterModel::Comb);
+    EXPECT_STREQ(sent[1].text, "Renamed");
+}
