@@ -60,7 +60,10 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
 
     handleTransportAndRetrigger();
 
-    updateLfoStorage();
+    // The step values rarely change, and copying all 32 every block is not free.
+    if (patchChanged)
+        updateLfoStorage();
+    patchChanged = false;
     lfos[0].processBlock(patch.stepLfoNodes[0].rate.value);
     lfos[1].processBlock(patch.stepLfoNodes[1].rate.value);
     const float l1 = lfos[0].output, l2 = lfos[1].output;
@@ -105,6 +108,8 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
     postGainRamp.setTarget(cubeOfNonNegative(modulated(rn.postGain, d1.toPostGain, d2.toPostGain),
                                              rn.postGain.meta.maxVal));
 
+    if (smoothingHead || editRamp.active)
+        patchChanged = true;
     runSmoothing();
     runEditRamp();
 

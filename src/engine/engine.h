@@ -242,6 +242,13 @@ class Engine
     std::atomic<bool> rescanRequested{false};
     Param *smoothingHead{nullptr};
     size_t smoothingCount{0};
+    /**
+     * Some parameter value may have changed since the last control block read the
+     * patch: a message, a glide or landing the glides set it; the control block
+     * clears it once it has taken the new values. Code that writes the patch's values
+     * directly (tests, benchmarks) sets it too. Thread of whoever drives the engine.
+     */
+    bool patchChanged{true};
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
