@@ -3,6 +3,7 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -30,13 +31,44 @@ float cubeOfUnit(float x)
     x = std::clamp(x, 0.f, 1.f);
     return x * x * x;
 }
+
+/** Whether an LFO modulates nothing, so that its output cannot change a control block. */
+bool lfoDepthsZero(const Patch::StepLFONode &d)
+{
+    for (const Param *p : {&d.toFeedback, &d.toMix, &d.toNoise, &d.toPreGain, &d.toPostGain,
+                           &d.toFilterBlend, &d.toF1Cutoff, &d.toF2Cutoff, &d.toF1Resonance,
+                           &d.toF2Resonance, &d.toF1Morph, &d.toF2Morph, &d.toF1Pan, &d.toF2Pan})
+        if (p->value != 0.f)
+            return false;
+    return true;
+}
 } // namespace
 
 void Engine::processControl(const clap_output_events_t *out) noexcept
 {
-    auto &rn = patch.routingNode;
-
     processUIQueue(out);
+
+    const auto designAtRest = [](const ovk::filtersplusplus::details::FilterPayload &fp) {
+        return fp.designSettled || fp.model == ovk::filtersplusplus::FilterModel::None;
+    };
+    // With nothing moving, the full block would recompute the very same bits.
+    if (controlAtRest && !patchChanged && !smoothingHead && !editRamp.active &&
+        designAtRest(filterPayloads[0]) && designAtRest(filterPayloads[1]))
+    {
+        handleTransportAndRetrigger();
+        lfos[0].processBlock(patch.stepLfoNodes[0].rate.value);
+        lfos[1].processBlock(patch.stepLfoNodes[1].rate.value);
+    }
+    else
+    {
+        processControlInFull();
+    }
+    updateDisplays();
+}
+
+void Engine::processControlInFull() noexcept
+{
+    auto &rn = patch.routingNode;
 
     const bool o = rn.oversample.value > 0.5f;
     if (o != oversampling)
@@ -84,6 +116,7 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
     f1BlendRamp.setTarget(weights.w1);
     f2BlendRamp.setTarget(weights.w2);
 
+    bool atRest = lfoDepthsZero(d1) && lfoDepthsZero(d2);
     OnePoleLag *lags[2] = {&pan1Lag, &pan2Lag};
     float *matrices[2] = {panMatrix1, panMatrix2};
     for (int n = 0; n < 2; ++n)
@@ -97,7 +130,9 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
         matrices[n][1] = gains.right;
         matrices[n][2] = 0.f;
         matrices[n][3] = 0.f;
+        const float before = lags[n]->current;
         lags[n]->process();
+        atRest = atRest && std::bit_cast<uint32_t>(before) == std::bit_cast<uint32_t>(lags[n]->current);
     }
 
     preGainRamp.setTarget(cubeOfNonNegative(modulated(rn.preGain, d1.toPreGain, d2.toPreGain),
@@ -107,28 +142,33 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
     mixRamp.setTarget(std::clamp(modulated(rn.mix, d1.toMix, d2.toMix), 0.f, 1.f));
     postGainRamp.setTarget(cubeOfNonNegative(modulated(rn.postGain, d1.toPostGain, d2.toPostGain),
                                              rn.postGain.meta.maxVal));
+    for (auto r : routingRamps)
+        atRest = atRest && (this->*r).atRest();
+    controlAtRest = atRest;
 
     if (smoothingHead || editRamp.active)
         patchChanged = true;
     runSmoothing();
     runEditRamp();
+}
 
-    if (editorAttached)
+void Engine::updateDisplays() noexcept
+{
+    if (!editorAttached)
+        return;
+    if (displayCounter >= displayPeriod)
     {
-        if (displayCounter >= displayPeriod)
-        {
-            AudioToUIMsg r{};
-            r.kind = AudioToUIMsg::VU_LEVELS;
-            r.value = vuPeak.vuLeft;
-            r.value2 = vuPeak.vuRight;
-            pushToUI(r);
-            sendUpdateLfo();
-            displayCounter = 0;
-        }
-        else
-        {
-            ++displayCounter;
-        }
+        AudioToUIMsg r{};
+        r.kind = AudioToUIMsg::VU_LEVELS;
+        r.value = vuPeak.vuLeft;
+        r.value2 = vuPeak.vuRight;
+        pushToUI(r);
+        sendUpdateLfo();
+        displayCounter = 0;
+    }
+    else
+    {
+        ++displayCounter;
     }
 }
 

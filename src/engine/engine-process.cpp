@@ -41,15 +41,6 @@ inline bool stereoLanesFinite(__m128 check)
     return lanes[0] == 0.f && lanes[1] == 0.f;
 }
 
-/**
- * The routing ramps, advanced together after every sample at the filters' rate. A
- * table of member offsets rather than of pointers, so that the unrolled loops over
- * it become plain adds on the engine's own fields.
- */
-constexpr LinearRamp Engine::*routingRamps[] = {
-    &Engine::f1BlendRamp,    &Engine::f2BlendRamp,  &Engine::preGainRamp, &Engine::postGainRamp,
-    &Engine::noiseLevelRamp, &Engine::feedbackRamp, &Engine::mixRamp};
-
 bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
 {
     return buffers && count >= 1 && buffers[0].channel_count >= 2 && buffers[0].data32 &&

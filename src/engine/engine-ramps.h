@@ -4,6 +4,9 @@
  */
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 namespace quorvel::plenna
 {
 struct Param;
@@ -37,6 +40,12 @@ struct LinearRamp
         }
         target = t;
         step = (t - value) * invBlockSize;
+    }
+    /** Holding its target with no step: setting the same target again changes no bit. */
+    bool atRest() const
+    {
+        return std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(target) &&
+               std::bit_cast<uint32_t>(step) == 0u;
     }
     void advance() { value += step; }
     /** One of the two sub-samples of an oversampled host sample. */

@@ -249,6 +249,13 @@ class Engine
      * directly (tests, benchmarks) sets it too. Thread of whoever drives the engine.
      */
     bool patchChanged{true};
+    /**
+     * The last full control block left nothing moving: no LFO depth, every ramp at
+     * its target, both pan lags at their fixed points. While the patch and both
+     * designs stay as they are, a control block has only the transport and the LFO
+     * phases to advance. Audio thread.
+     */
+    bool controlAtRest{false};
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
@@ -287,7 +294,19 @@ class Engine
                             const clap_output_events_t *out) noexcept;
     void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;
     void handleTransportAndRetrigger() noexcept;
+    /** The control block's work between draining the messages and the displays. */
+    void processControlInFull() noexcept;
+    void updateDisplays() noexcept;
     void designFilter(int n, float lfo1, float lfo2) noexcept;
     void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
 };
+
+/**
+ * The routing ramps, advanced together after every sample at the filters' rate. A
+ * table of member offsets rather than of pointers, so that the unrolled loops over
+ * it become plain adds on the engine's own fields.
+ */
+inline constexpr LinearRamp Engine::*routingRamps[] = {
+    &Engine::f1BlendRamp,    &Engine::f2BlendRamp,  &Engine::preGainRamp, &Engine::postGainRamp,
+    &Engine::noiseLevelRamp, &Engine::feedbackRamp, &Engine::mixRamp};
 } // namespace quorvel::plenna
