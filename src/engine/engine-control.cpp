@@ -142,9 +142,14 @@ void Engine::processControlInFull() noexcept
     mixRamp.setTarget(std::clamp(modulated(rn.mix, d1.toMix, d2.toMix), 0.f, 1.f));
     postGainRamp.setTarget(cubeOfNonNegative(modulated(rn.postGain, d1.toPostGain, d2.toPostGain),
                                              rn.postGain.meta.maxVal));
+    bool still = true;
     for (auto r : routingRamps)
+    {
         atRest = atRest && (this->*r).atRest();
+        still = still && (this->*r).still();
+    }
     controlAtRest = atRest;
+    rampsMoving = !still;
 
     if (smoothingHead || editRamp.active)
         patchChanged = true;

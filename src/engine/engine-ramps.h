@@ -41,11 +41,13 @@ struct LinearRamp
         target = t;
         step = (t - value) * invBlockSize;
     }
-    /** Holding its target with no step: setting the same target again changes no bit. */
+    /** Advancing changes no bit (a zero step, and a value other than -0). */
+    bool still() const { return std::bit_cast<uint32_t>(value + step) == std::bit_cast<uint32_t>(value); }
+    /** Holding its target, still: setting the same target again changes no bit. */
     bool atRest() const
     {
         return std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(target) &&
-               std::bit_cast<uint32_t>(step) == 0u;
+               std::bit_cast<uint32_t>(step) == 0u && still();
     }
     void advance() { value += step; }
     /** One of the two sub-samples of an oversampled host sample. */

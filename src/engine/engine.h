@@ -198,9 +198,13 @@ class Engine
     /** The block-rate step; `out` receives the host events of editor edits. Audio thread. */
     void processControl(const clap_output_events_t *out) noexcept;
 
-    /** One stereo sample at the filters' rate through the routing `mode`. Audio thread. */
+    /**
+     * One stereo sample at the filters' rate through the routing `mode`: left and
+     * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
+     * Audio thread.
+     */
     template <RoutingModes mode, bool feedbackOn, bool noiseOn>
-    void processAudioNoOS(float inL, float inR, float &outL, float &outR) noexcept;
+    __m128 processAudioNoOS(__m128 in) noexcept;
 
     Patch patch;
     ovk::filtersplusplus::details::FilterPayload filterPayloads[2];
@@ -256,6 +260,8 @@ class Engine
      * phases to advance. Audio thread.
      */
     bool controlAtRest{false};
+    /** Some routing ramp changes a bit when advanced; set by the full control block. */
+    bool rampsMoving{true};
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
