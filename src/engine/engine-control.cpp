@@ -56,8 +56,10 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
         designAtRest(filterPayloads[0]) && designAtRest(filterPayloads[1]))
     {
         handleTransportAndRetrigger();
-        lfos[0].processBlock(patch.stepLfoNodes[0].rate.value);
-        lfos[1].processBlock(patch.stepLfoNodes[1].rate.value);
+        // No depth reads the outputs; the displays bring them up to date when they send them.
+        lfos[0].advance(patch.stepLfoNodes[0].rate.value);
+        lfos[1].advance(patch.stepLfoNodes[1].rate.value);
+        lfoOutputsStale = true;
     }
     else
     {
@@ -90,6 +92,8 @@ void Engine::processControlInFull() noexcept
         }
     }
 
+    if (patchChanged)
+        retriggerSetting = routing::clampedRound(rn.retrigger.value, 0, 3);
     handleTransportAndRetrigger();
 
     // The step values rarely change, and copying all 32 every block is not free.
@@ -98,6 +102,7 @@ void Engine::processControlInFull() noexcept
     patchChanged = false;
     lfos[0].processBlock(patch.stepLfoNodes[0].rate.value);
     lfos[1].processBlock(patch.stepLfoNodes[1].rate.value);
+    lfoOutputsStale = false;
     const float l1 = lfos[0].output, l2 = lfos[1].output;
     const auto &d1 = patch.stepLfoNodes[0];
     const auto &d2 = patch.stepLfoNodes[1];
@@ -193,7 +198,7 @@ void Engine::handleTransportAndRetrigger() noexcept
     transport.hostTimeInBeats += d;
     transport.timeInBeats += d;
 
-    const int r = routing::clampedRound(patch.routingNode.retrigger.value, 0, 3);
+    const int r = retriggerSetting;
     if (r == 3)
         return;
     // A missing time signature or an absurd tempo has no bars to follow.
@@ -278,11 +283,23 @@ void Engine::reassignLfos() noexcept
         lfos[b].sampleRateInv = sampleRateInv;
         lfos[b].configure(&lfoStorage[b], patch.stepLfoNodes[b].rate.value, &transport);
     }
+    lfoOutputsStale = false;
     sendUpdateLfo();
+}
+
+void Engine::refreshLfoOutputs() noexcept
+{
+    if (!lfoOutputsStale)
+        return;
+    lfos[0].updateOutput();
+    lfos[1].updateOutput();
+    lfoOutputsStale = false;
 }
 
 void Engine::restartLfos() noexcept
 {
+    // A restart keeps the outputs of the block before it, which must be current.
+    refreshLfoOutputs();
     lfos[0].restart();
     lfos[1].restart();
     sendUpdateLfo();
@@ -292,6 +309,7 @@ void Engine::restartLfos() noexcept
 
 void Engine::sendUpdateLfo() noexcept
 {
+    refreshLfoOutputs();
     AudioToUIMsg r{};
     r.kind = AudioToUIMsg::LFO_STATE;
     r.id = 0;

@@ -262,6 +262,10 @@ class Engine
     bool controlAtRest{false};
     /** Some routing ramp changes a bit when advanced; set by the full control block. */
     bool rampsMoving{true};
+    /** The LFOs advanced without computing their outputs, which nothing read meanwhile. */
+    bool lfoOutputsStale{false};
+    /** The Retrigger setting (0..3), taken again whenever the patch may have changed. */
+    int32_t retriggerSetting{0};
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
@@ -303,6 +307,8 @@ class Engine
     /** The control block's work between draining the messages and the displays. */
     void processControlInFull() noexcept;
     void updateDisplays() noexcept;
+    /** Computes the LFO outputs that fast control blocks left out. */
+    void refreshLfoOutputs() noexcept;
     void designFilter(int n, float lfo1, float lfo2) noexcept;
     void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
 };

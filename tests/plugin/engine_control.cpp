@@ -4,6 +4,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -201,6 +202,40 @@ TEST(EngineControl, OnlyOneBarRetriggerPerProcessCall)
     e.transport.timeInBeats = 8.001;
     e.processControl(nullptr);
     EXPECT_EQ(e.lastRetriggerBeat, 4);
+}
+
+// Control blocks with no LFO depth leave the LFO outputs out; the editor's LFO
+// display, also around transport restarts and bar retriggers, must not notice.
+TEST(EngineControl, LfoDisplayIsTheSameWhetherOrNotAnLfoModulates)
+{
+    auto record = [](bool modulating) {
+        EngineRig rig;
+        auto &e = *rig.engine;
+        for (uint32_t s = 0; s < 16; ++s)
+            rig.param(5100 + s).value = 0.1f * static_cast<float>(s % 5) - 0.2f;
+        rig.param(5001).value = 1.f; // LFO 1 smooth
+        // Filter 2 is off: this depth changes no sample, only how much work a block does.
+        rig.param(5025).value = modulating ? 1.f : 0.f;
+        rig.push(Engine::MainToAudioMsg::EDITOR_ATTACHED, 1);
+        e.transport.tempo = 137.0;
+        std::vector<std::array<float, 3>> shown;
+        for (int b = 0; b < 6000; ++b)
+        {
+            if (b == 1000)
+                e.transport.status = Transport::PLAYING;
+            if (b % 700 == 0)
+                e.retriggerDone = false;
+            e.processControl(nullptr);
+            for (auto &m : rig.drainUI())
+                if (m.kind == U::LFO_STATE)
+                    shown.push_back({static_cast<float>(m.id), m.value, m.value2});
+        }
+        EXPECT_EQ(e.controlAtRest, !modulating);
+        return shown;
+    };
+    const auto reference = record(true);
+    ASSERT_GT(reference.size(), 60u);
+    EXPECT_EQ(record(false), reference);
 }
 
 TEST(EngineControl, DisplayTrafficOnlyWhileAnEditorIsAttached)

@@ -76,6 +76,16 @@ template <int blockSize> struct StepLFO
     /** Advances one control block and computes `output`. */
     void processBlock(float rate)
     {
+        advance(rate);
+        updateOutput();
+    }
+
+    /**
+     * Advances one control block and leaves `output` as it was: for a caller that
+     * does not read the output this block (shaping costs as much as stepping).
+     */
+    void advance(float rate)
+    {
         phase += phaseIncrement;
         const int64_t steps = stepCount();
         while (phase > 1.0)
@@ -88,8 +98,10 @@ template <int blockSize> struct StepLFO
             window[0] = storage->data[stepIndex & (maxSteps - 1)];
         }
         updateIncrement(rate);
-        output = std::clamp(shape(static_cast<float>(phase)), -1.f, 1.f);
     }
+
+    /** `output` at the current phase, as the last advance would have left it. */
+    void updateOutput() { output = std::clamp(shape(static_cast<float>(phase)), -1.f, 1.f); }
 
     /** The step being played, 0 to steps - 1. */
     int64_t currentStep() const
