@@ -194,20 +194,32 @@ void Engine::handleTransportAndRetrigger() noexcept
         restartLfos();
     lastTransportStatus = s;
 
-    const double d = transport.tempo * blockSize / (60.0 * sampleRate);
-    transport.hostTimeInBeats += d;
-    transport.timeInBeats += d;
+    // Hosts send the same tempo and signature call after call: divide only on a change.
+    auto &c = transportSteps;
+    const auto tempoBits = std::bit_cast<uint64_t>(transport.tempo);
+    if (tempoBits != c.tempoBits || sampleRate != c.sampleRate || num != c.numerator ||
+        den != c.denominator)
+    {
+        c.tempoBits = tempoBits;
+        c.sampleRate = sampleRate;
+        c.numerator = num;
+        c.denominator = den;
+        c.beatsPerBlock = transport.tempo * blockSize / (60.0 * sampleRate);
+        // A missing time signature or an absurd tempo has no bars to follow.
+        const bool saneTempo =
+            std::isfinite(transport.tempo) && std::fabs(transport.tempo) <= maxSaneTempo;
+        c.bar = num == 0 || den == 0 || !saneTempo ? 0.0 : num * 4.0 / den;
+    }
+
+    transport.hostTimeInBeats += c.beatsPerBlock;
+    transport.timeInBeats += c.beatsPerBlock;
 
     const int r = retriggerSetting;
-    if (r == 3)
-        return;
-    // A missing time signature or an absurd tempo has no bars to follow.
-    const bool saneTempo = std::isfinite(transport.tempo) && std::fabs(transport.tempo) <= maxSaneTempo;
     const double t = transport.timeInBeats;
-    if (num == 0 || den == 0 || !saneTempo || !(std::fabs(t) < maxWholeBeat))
+    if (r == 3 || c.bar == 0.0 || !(std::fabs(t) < maxWholeBeat))
         return;
 
-    const double bar = num * 4.0 / den;
+    const double bar = c.bar;
     if (t >= static_cast<double>(lastRetriggerBeat) + bar && !retriggerDone)
     {
         // Bars shorter than a beat retrigger on whole beats.

@@ -266,6 +266,19 @@ class Engine
     bool lfoOutputsStale{false};
     /** The Retrigger setting (0..3), taken again whenever the patch may have changed. */
     int32_t retriggerSetting{0};
+    /** What the tempo, time signature and rate make of each control block, kept while they stay. */
+    struct TransportSteps
+    {
+        /** The tempo's bits: a NaN or a -0 tempo is a value like any other here. */
+        uint64_t tempoBits{0};
+        double sampleRate{0.0};
+        uint16_t numerator{0};
+        uint16_t denominator{0};
+        /** Quarter-note beats per control block. */
+        double beatsPerBlock{0.0};
+        /** Bar length in beats; 0 when there are no bars to follow. */
+        double bar{0.0};
+    } transportSteps;
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
