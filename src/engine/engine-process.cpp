@@ -155,9 +155,54 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     float *outLeft = frames ? process->audio_outputs[0].data32[0] : nullptr;
     float *outRight = frames ? process->audio_outputs[0].data32[1] : nullptr;
 
+    // One stretch of samples within a control block: no test of the block position,
+    // and the ramps advanced only in the instance for moving ramps.
+    auto stretch = [&]<bool rampsMove>(uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i)
+        {
+            if constexpr (!oversample)
+            {
+                const __m128 y =
+                    processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f));
+                outLeft[i] = _mm_cvtss_f32(y);
+                outRight[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+                if constexpr (rampsMove)
+                {
+#pragma GCC unroll 8
+                    for (auto r : routingRamps)
+                        (this->*r).advance();
+                }
+            }
+            else
+            {
+                float a1L, a1R, a2L, a2R, outL, outR;
+                upsampler.upsample(inL[i], inR[i], a1L, a1R, a2L, a2R);
+                alignas(16) float b1[4], b2[4];
+                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a1L, a1R, 0.f, 0.f)));
+                if constexpr (rampsMove)
+                {
+#pragma GCC unroll 8
+                    for (auto r : routingRamps)
+                        (this->*r).advanceHalf();
+                }
+                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a2L, a2R, 0.f, 0.f)));
+                if constexpr (rampsMove)
+                {
+#pragma GCC unroll 8
+                    for (auto r : routingRamps)
+                        (this->*r).advanceHalf();
+                }
+                downsampler.downsample(b1[0], b1[1], b2[0], b2[1], outL, outR);
+                outputCheck += (outL + outR) * 0.f;
+                outLeft[i] = outL;
+                outRight[i] = outR;
+            }
+        }
+    };
+
     // A local position stays in a register; the caller's copy is written once at the end.
     uint64_t pos = blockPos;
-    for (uint32_t i = 0; i < frames; ++i)
+    for (uint32_t i = 0; i < frames;)
     {
         if (pos == 0)
         {
@@ -167,47 +212,17 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
             processControl(process->out_events);
         }
 
-        float outL, outR;
-        if constexpr (!oversample)
-        {
-            const __m128 y = processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f));
-            outL = _mm_cvtss_f32(y);
-            outR = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
-            if (rampsMoving)
-            {
-#pragma GCC unroll 8
-                for (auto r : routingRamps)
-                    (this->*r).advance();
-            }
-        }
+        // The rest of the control block, or of the call.
+        const uint32_t end = std::min(frames, i + static_cast<uint32_t>(blockSize - pos));
+        if (rampsMoving)
+            stretch.template operator()<true>(i, end);
         else
-        {
-            float a1L, a1R, a2L, a2R;
-            upsampler.upsample(inL[i], inR[i], a1L, a1R, a2L, a2R);
-            alignas(16) float b1[4], b2[4];
-            _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a1L, a1R, 0.f, 0.f)));
-            if (rampsMoving)
-            {
-#pragma GCC unroll 8
-                for (auto r : routingRamps)
-                    (this->*r).advanceHalf();
-            }
-            _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a2L, a2R, 0.f, 0.f)));
-            if (rampsMoving)
-            {
-#pragma GCC unroll 8
-                for (auto r : routingRamps)
-                    (this->*r).advanceHalf();
-            }
-            downsampler.downsample(b1[0], b1[1], b2[0], b2[1], outL, outR);
-            outputCheck += (outL + outR) * 0.f;
-        }
-        outLeft[i] = outL;
-        outRight[i] = outR;
-
+            stretch.template operator()<false>(i, end);
         if (editorAttached)
-            vuPeak.process(outL, outR);
-        pos = (pos + 1) & 7;
+            for (uint32_t k = i; k < end; ++k)
+                vuPeak.process(outLeft[k], outRight[k]);
+        pos = (pos + (end - i)) & 7;
+        i = end;
     }
     blockPos = pos;
 
