@@ -19,8 +19,11 @@ namespace
 [[gnu::always_inline]] inline __m128 runFilter(ovk::filtersplusplus::details::FilterPayload &fp,
                                                __m128 x, __m128 &nonFiniteCheck)
 {
-    // The pass-through returns its input: spare the identity patch the indirect call.
-    const __m128 y = fp.kernel == &ovk::filtersplusplus::offFun ? x : fp.kernel(&fp.unitState, x);
+    // The pass-through returns its input and keeps no state that could blow up: spare
+    // the identity patch the indirect call and the check.
+    if (fp.kernel == &ovk::filtersplusplus::offFun)
+        return x;
+    const __m128 y = fp.kernel(&fp.unitState, x);
     // y * 0 is 0 for every finite value and NaN otherwise: a cheap blow-up detector.
     nonFiniteCheck = _mm_add_ps(nonFiniteCheck, _mm_mul_ps(y, _mm_setzero_ps()));
     return y;
@@ -232,6 +235,16 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
 void Engine::recoverFromNonFinite() noexcept
 {
+    // One test for the usual case: both filters' outputs and the feedback finite.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 outputs = _mm_movelh_ps(filterOutputCheck[0], filterOutputCheck[1]);
+    const __m128 all = _mm_add_ps(outputs, _mm_mul_ps(_mm_loadu_ps(feedbackState), zero));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(all, zero)) == 0xF && outputCheck == 0.f)
+    {
+        filterOutputCheck[0] = filterOutputCheck[1] = zero;
+        return;
+    }
+
     for (int n = 0; n < 2; ++n)
     {
         // The pass-through keeps no state: a non-finite input just went through it.
