@@ -96,9 +96,12 @@ void Engine::processControlInFull() noexcept
         retriggerSetting = routing::clampedRound(rn.retrigger.value, 0, 3);
     handleTransportAndRetrigger();
 
-    // The step values rarely change, and copying all 32 every block is not free.
+    // The step values and the depths rarely change, and reading them all every block is not free.
     if (patchChanged)
+    {
         updateLfoStorage();
+        lfoDepthsAllZero = lfoDepthsZero(patch.stepLfoNodes[0]) && lfoDepthsZero(patch.stepLfoNodes[1]);
+    }
     patchChanged = false;
     lfos[0].processBlock(patch.stepLfoNodes[0].rate.value);
     lfos[1].processBlock(patch.stepLfoNodes[1].rate.value);
@@ -121,7 +124,7 @@ void Engine::processControlInFull() noexcept
     f1BlendRamp.setTarget(weights.w1);
     f2BlendRamp.setTarget(weights.w2);
 
-    bool atRest = lfoDepthsZero(d1) && lfoDepthsZero(d2);
+    bool atRest = lfoDepthsAllZero;
     OnePoleLag *lags[2] = {&pan1Lag, &pan2Lag};
     float *matrices[2] = {panMatrix1, panMatrix2};
     for (int n = 0; n < 2; ++n)

@@ -262,6 +262,8 @@ class Engine
     bool controlAtRest{false};
     /** Some routing ramp changes a bit when advanced; set by the full control block. */
     bool rampsMoving{true};
+    /** No depth of either LFO modulates anything; taken again whenever the patch may have changed. */
+    bool lfoDepthsAllZero{false};
     /** The LFOs advanced without computing their outputs, which nothing read meanwhile. */
     bool lfoOutputsStale{false};
     /** The Retrigger setting (0..3), taken again whenever the patch may have changed. */
