@@ -159,8 +159,9 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     float *outRight = frames ? process->audio_outputs[0].data32[1] : nullptr;
 
     // One stretch of samples within a control block: no test of the block position,
-    // and the ramps advanced only in the instance for moving ramps.
-    auto stretch = [&]<bool rampsMove>(uint32_t from, uint32_t to) {
+    // and the ramps advanced only in the instance for moving ramps. The channel pointers
+    // are copied in, so that they stay in registers across the kernel calls.
+    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove>(uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to; ++i)
         {
             if constexpr (!oversample)
