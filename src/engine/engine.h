@@ -249,8 +249,9 @@ class Engine
     /**
      * Some parameter value may have changed since the last control block read the
      * patch: a message, a glide or landing the glides set it; the control block
-     * clears it once it has taken the new values. Code that writes the patch's values
-     * directly (tests, benchmarks) sets it too. Thread of whoever drives the engine.
+     * clears it once it has taken the new values. Anything else that writes the patch's
+     * values once the engine runs (tests do) must set it as well, or a control block at
+     * rest would not look at them. Thread of whoever drives the engine.
      */
     bool patchChanged{true};
     /**
