@@ -64,6 +64,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
     using M = MainToAudioMsg;
     while (auto msg = mainToAudio.pop())
     {
+        patchChanged = true;
         switch (msg->kind)
         {
         case M::REFRESH_UI:
@@ -192,6 +193,7 @@ void Engine::prepareForSave() noexcept
 
 void Engine::landGlides() noexcept
 {
+    patchChanged = true;
     finishEditRamp();
     for (auto *p = smoothingHead; p;)
     {

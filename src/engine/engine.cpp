@@ -24,6 +24,7 @@ void Engine::setSampleRate(double sr)
 {
     sampleRate = sr;
     sampleRateInv = 1.0 / sr;
+    patchChanged = true;
 
     // A host value glides over 1/750 s, whatever the rate.
     const auto smoothRate = static_cast<float>(1.0 / (sr * (1.0 / 750.0) * (1.0 / blockSize)));

@@ -216,9 +216,13 @@ class Engine
     /** The block-rate step; `out` receives the host events of editor edits. Audio thread. */
     void processControl(const clap_output_events_t *out) noexcept;
 
-    /** One stereo sample at the filters' rate through the routing `mode`. Audio thread. */
+    /**
+     * One stereo sample at the filters' rate through the routing `mode`: left and
+     * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
+     * Audio thread.
+     */
     template <RoutingModes mode, bool feedbackOn, bool noiseOn>
-    void processAudioNoOS(float inL, float inR, float &outL, float &outR) noexcept;
+    __m128 processAudioNoOS(__m128 in) noexcept;
 
     Patch patch;
     ovk::filtersplusplus::details::FilterPayload filterPayloads[2];
@@ -262,6 +266,42 @@ class Engine
     std::atomic<bool> rescanRequested{false};
     Param *smoothingHead{nullptr};
     size_t smoothingCount{0};
+    /**
+     * Some parameter value may have changed since the last control block read the
+     * patch: a message, a glide or landing the glides set it; the control block
+     * clears it once it has taken the new values. Anything else that writes the patch's
+     * values once the engine runs (tests do) must set it as well, or a control block at
+     * rest would not look at them. Thread of whoever drives the engine.
+     */
+    bool patchChanged{true};
+    /**
+     * The last full control block left nothing moving: no LFO depth, every ramp at
+     * its target, both pan lags at their fixed points. While the patch and both
+     * designs stay as they are, a control block has only the transport and the LFO
+     * phases to advance. Audio thread.
+     */
+    bool controlAtRest{false};
+    /** Some routing ramp changes a bit when advanced; set by the full control block. */
+    bool rampsMoving{true};
+    /** No depth of either LFO modulates anything; taken again whenever the patch may have changed. */
+    bool lfoDepthsAllZero{false};
+    /** The LFOs advanced without computing their outputs, which nothing read meanwhile. */
+    bool lfoOutputsStale{false};
+    /** The Retrigger setting (0..3), taken again whenever the patch may have changed. */
+    int32_t retriggerSetting{0};
+    /** What the tempo, time signature and rate make of each control block, kept while they stay. */
+    struct TransportSteps
+    {
+        /** The tempo's bits: a NaN or a -0 tempo is a value like any other here. */
+        uint64_t tempoBits{0};
+        double sampleRate{0.0};
+        uint16_t numerator{0};
+        uint16_t denominator{0};
+        /** Quarter-note beats per control block. */
+        double beatsPerBlock{0.0};
+        /** Bar length in beats; 0 when there are no bars to follow. */
+        double bar{0.0};
+    } transportSteps;
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
@@ -315,9 +355,23 @@ class Engine
                             const clap_output_events_t *out) noexcept;
     void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;
     void handleTransportAndRetrigger() noexcept;
+    /** The control block's work between draining the messages and the displays. */
+    void processControlInFull() noexcept;
+    void updateDisplays() noexcept;
+    /** Computes the LFO outputs that fast control blocks left out. */
+    void refreshLfoOutputs() noexcept;
     void designFilter(int n, float lfo1, float lfo2) noexcept;
     void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
 };
+
+/**
+ * The routing ramps, advanced together after every sample at the filters' rate. A
+ * table of member offsets rather than of pointers, so that the unrolled loops over
+ * it become plain adds on the engine's own fields.
+ */
+inline constexpr LinearRamp Engine::*routingRamps[] = {
+    &Engine::f1BlendRamp,    &Engine::f2BlendRamp,  &Engine::preGainRamp, &Engine::postGainRamp,
+    &Engine::noiseLevelRamp, &Engine::feedbackRamp, &Engine::mixRamp};
 } // namespace quorvel::plenna
 
 /**
