@@ -3,10 +3,14 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 // Real-time factor of the engine (seconds of audio per CPU second) at 48 kHz in
-// 256-frame blocks, for the identity patch, a typical patch and the worst case.
+// 256-frame blocks, for the default patch, the identity patch, a typical patch, an
+// LFO-modulated patch and the worst case. The machine is shared: by default every
+// case runs several times, interleaved with the others, and the median is the figure
+// to read (further benchmark flags on the command line are passed on).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -24,7 +28,10 @@ enum class Patch
 {
     Identity,
     Typical,
-    Worst
+    Worst,
+    /** A fresh instance: one 12 dB low-pass, nothing modulated. */
+    Default,
+    LfoModulated
 };
 
 void setFilter(Engine &e, int n, FilterModel model, ModelConfig config)
@@ -70,6 +77,16 @@ void configure(Engine &e, Patch patch)
             p(base + 5).value = 12.f;
             p(base + 1).value = 0.3f;
         }
+        break;
+    case Patch::Default:
+        break;
+    case Patch::LfoModulated:
+        // Step LFO 1 with moving steps sweeps filter 1's cutoff, resonance and pan.
+        for (uint32_t s = 0; s < 16; ++s)
+            p(5100 + s).value = ((s * 7) % 11) / 5.f - 1.f;
+        p(5020).value = 24.f;
+        p(5021).value = 0.4f;
+        p(5023).value = 0.8f;
         break;
     }
 }
@@ -129,7 +146,25 @@ BENCHMARK(realTimeFactor)
     ->Arg(static_cast<int>(Patch::Identity))
     ->Arg(static_cast<int>(Patch::Typical))
     ->Arg(static_cast<int>(Patch::Worst))
+    ->Arg(static_cast<int>(Patch::Default))
+    ->Arg(static_cast<int>(Patch::LfoModulated))
     ->MeasureProcessCPUTime();
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {"--benchmark_repetitions=7",
+                                   "--benchmark_enable_random_interleaving=true",
+                                   "--benchmark_report_aggregates_only=true"});
+    std::vector<char *> ptrs;
+    for (auto &a : args)
+        ptrs.push_back(a.data());
+    int n = static_cast<int>(ptrs.size());
+    benchmark::Initialize(&n, ptrs.data());
+    if (benchmark::ReportUnrecognizedArguments(n, ptrs.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,8 +3,6 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 // The plug-in of a build with an editor: it holds the GUI shim.
-#include <cmath>
-
 #include "plugin-clap.h"
 #include "ui/plugin-editor.h"
 
@@ -20,7 +18,8 @@ const clap_plugin_t *makePlugin(const clap_host_t *host)
 
 std::unique_ptr<juce::Component> Plenna::createEditor()
 {
-    auto editor = std::make_unique<ui::PluginEditor>(engine->audioToUi, engine->mainToAudio, _host.host());
+    auto editor =
+        std::make_unique<ui::PluginEditor>(engine->audioToUi, engine->mainToAudio, engine->names, _host.host());
     editor->onZoomChanged = [this](float zoom) { editorZoomChanged(zoom); };
     // A weak reference: the host may show again after this editor is gone.
     onShow = [safeEditor = juce::Component::SafePointer<ui::PluginEditor>(editor.get())]
@@ -37,10 +36,11 @@ void Plenna::editorZoomChanged(float zoom)
 {
     if (!_host.canUseGui() || !shim || !shim->isEditorAttached())
         return;
-    // Rounded, not cut: the editor divides the size by the zoom again and must get
-    // back its 960 x 693.
-    const auto width = static_cast<uint32_t>(std::lround(double(zoom) * shim->guiScale * 960.0));
-    const auto height = static_cast<uint32_t>(std::lround(double(zoom) * shim->guiScale * 693.0));
+    // The editor's own rounding: the shim divides the size by the zoom again and must
+    // get back its 960 x 693.
+    const auto scaled = float(zoom * shim->guiScale);
+    const auto width = static_cast<uint32_t>(ui::PluginEditor::zoomedSize(ui::PluginEditor::editorWidth, scaled));
+    const auto height = static_cast<uint32_t>(ui::PluginEditor::zoomedSize(ui::PluginEditor::editorHeight, scaled));
     guiSetSize(width, height);
     _host.guiRequestResize(width, height);
 }

@@ -46,12 +46,15 @@ bool writeAll(const clap_ostream_t *stream, const std::string &bytes)
     return true;
 }
 
-/** Reads the stream to its end or its first error, in chunks of 256 bytes. */
-std::string readAll(const clap_istream_t *stream)
+/**
+ * Reads the stream to its end or its first error, in chunks of 256 bytes; stops
+ * once more than `limit` bytes have come, since the reader refuses such a text.
+ */
+std::string readAll(const clap_istream_t *stream, size_t limit)
 {
     std::string data;
     char chunk[readChunk];
-    for (;;)
+    while (data.size() <= limit)
     {
         const auto n = stream->read(stream, chunk, readChunk);
         if (n <= 0)
@@ -83,7 +86,9 @@ bool Plenna::stateSave(const clap_ostream_t *stream) noexcept
     bool ok{false};
     try
     {
-        auto bytes = engine->patch.toState();
+        auto saved = std::make_unique<Patch>();
+        engine->copyForSave(*saved);
+        auto bytes = saved->toState();
         bytes.push_back('\0');
         ok = writeAll(stream, bytes);
     }
@@ -99,7 +104,8 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
 {
     try
     {
-        const auto data = readAll(stream);
+        // The text and the NUL after it.
+        const auto data = readAll(stream, Patch::maxTextBytes + 1);
         if (data.empty())
             return false;
 
@@ -112,21 +118,25 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
             return false;
         }
 
-        // Cut short by a full ring, the burst would leave the engine paused with
-        // half a patch: a load goes whole or not at all.
-        if (engine->mainToAudio.freeSpace() < presets::PresetManager::entirePatchBurstSize(*loaded))
+        // A load goes whole or not at all.
+        if (!presets::PresetManager::sendEntirePatchToAudio(*loaded, engine->mainToAudio,
+                                                            engine->names, loaded->name,
+                                                            _host.host(), _host.params()))
         {
             PLENNA_LOG("State not loaded: the engine has not yet taken the previous patches");
             return false;
         }
-
-        presets::PresetManager::sendEntirePatchToAudio(*loaded, engine->mainToAudio, loaded->name,
-                                                       _host.host(), _host.params());
-        if (_host.canUseParams())
+        if (!isActive())
         {
-            _host.paramsRescan(CLAP_PARAM_RESCAN_VALUES);
-            _host.paramsRequestFlush();
+            // Hosts read the values back right after loading a project, often before
+            // they activate (or ever flush): the transfer lands here, as a flush would
+            // land it, and the rescan the engine asks for goes out now.
+            engine->processUIQueue(nullptr);
+            engine->landGlides();
+            engine->onMainThread();
         }
+        // While active the engine asks for the rescan itself once the values have
+        // landed; a rescan now would have the host re-read the old ones.
         return true;
     }
     catch (...)

@@ -5,8 +5,10 @@
 #include "plugin-clap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,43 @@ void copyCut(char *dest, size_t capacity, std::string_view text, size_t maxChars
     std::memcpy(dest, text.data(), std::min({text.size(), capacity - 1, maxChars}));
 }
 
+std::string_view trimmed(std::string_view s)
+{
+    constexpr std::string_view blanks{" \t\r\n"};
+    const auto first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+/**
+ * The step of a stepped parameter whose shown text is `text` (trimmed, in any case):
+ * labelled steps ("Serial", "Each Bar", "On") have no parser of their own, yet
+ * hosts hand those very texts back.
+ */
+std::optional<float> stepShowingText(const ovk::basic_blocks::params::ParamMetaData &meta,
+                                     std::string_view text)
+{
+    if (!(meta.flags & CLAP_PARAM_IS_STEPPED))
+        return std::nullopt;
+    const auto wanted = trimmed(text);
+    for (float step = meta.minVal; step <= meta.maxVal; step += 1.f)
+    {
+        const auto shown = meta.valueToString(step, {});
+        if (shown && equalIgnoringCase(trimmed(*shown), wanted))
+            return step;
+    }
+    return std::nullopt;
+}
+
 uint32_t vst3_getNumMIDIChannels(const clap_plugin_t *, uint32_t) { return 16; }
 uint32_t vst3_supportedNoteExpressions(const clap_plugin_t *) { return 6; }
 } // namespace
@@ -41,6 +80,7 @@ Plenna::Plenna(const clap_host_t *host)
 bool Plenna::activate(double sampleRate, uint32_t, uint32_t) noexcept
 {
     engine->setSampleRate(sampleRate);
+    engine->diagnostics.print();
     return true;
 }
 
@@ -142,6 +182,8 @@ bool Plenna::paramsTextToValue(clap_id paramId, const char *display, double *val
         auto v = p->meta.valueFromString(display, errMsg,
                                          ovk::basic_blocks::params::ParamMetaData::FeatureState{});
         if (!v)
+            v = stepShowingText(p->meta, display);
+        if (!v)
             return false;
         *value = *v;
         return true;
@@ -166,7 +208,10 @@ void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events
     // While inactive no control block runs the glides: a flushed value would
     // otherwise sit as a target that get_value never shows and activate drops.
     if (!isActive())
+    {
         engine->landGlides();
+        engine->diagnostics.print();
+    }
 }
 
 bool Plenna::handleEvent(const clap_event_header_t *evt) noexcept
@@ -180,7 +225,11 @@ bool Plenna::handleEvent(const clap_event_header_t *evt) noexcept
                                  static_cast<float>(pv->value));
         return true;
     }
-    PLENNA_LOG("Unknown inbound event of type {}", evt->type);
+    if (!reportedEventTypes.test(evt->type))
+    {
+        reportedEventTypes.set(evt->type);
+        PLENNA_ENGINE_LOG(*engine, "Unknown inbound event of type {}", evt->type);
+    }
     return true;
 }
 

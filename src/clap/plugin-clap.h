@@ -4,6 +4,7 @@
  */
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,5 +145,7 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
     Param *findParam(clap_id paramId) const noexcept;
 
     static const clap_plugin_as_vst3_t v3p;
+    /** Core event types already reported as unknown: a host may send one in every block. */
+    std::bitset<65536> reportedEventTypes;
 };
 } // namespace quorvel::plenna::clapimpl

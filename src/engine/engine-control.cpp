@@ -3,6 +3,7 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -30,13 +31,46 @@ float cubeOfUnit(float x)
     x = std::clamp(x, 0.f, 1.f);
     return x * x * x;
 }
+
+/** Whether an LFO modulates nothing, so that its output cannot change a control block. */
+bool lfoDepthsZero(const Patch::StepLFONode &d)
+{
+    for (const Param *p : {&d.toFeedback, &d.toMix, &d.toNoise, &d.toPreGain, &d.toPostGain,
+                           &d.toFilterBlend, &d.toF1Cutoff, &d.toF2Cutoff, &d.toF1Resonance,
+                           &d.toF2Resonance, &d.toF1Morph, &d.toF2Morph, &d.toF1Pan, &d.toF2Pan})
+        if (p->value != 0.f)
+            return false;
+    return true;
+}
 } // namespace
 
 void Engine::processControl(const clap_output_events_t *out) noexcept
 {
-    auto &rn = patch.routingNode;
-
     processUIQueue(out);
+
+    const auto designAtRest = [](const ovk::filtersplusplus::details::FilterPayload &fp) {
+        return fp.designSettled || fp.model == ovk::filtersplusplus::FilterModel::None;
+    };
+    // With nothing moving, the full block would recompute the very same bits.
+    if (controlAtRest && !patchChanged && !smoothingHead && !editRamp.active &&
+        designAtRest(filterPayloads[0]) && designAtRest(filterPayloads[1]))
+    {
+        handleTransportAndRetrigger();
+        // No depth reads the outputs; the displays bring them up to date when they send them.
+        lfos[0].advance(patch.stepLfoNodes[0].rate.value);
+        lfos[1].advance(patch.stepLfoNodes[1].rate.value);
+        lfoOutputsStale = true;
+    }
+    else
+    {
+        processControlInFull();
+    }
+    updateDisplays();
+}
+
+void Engine::processControlInFull() noexcept
+{
+    auto &rn = patch.routingNode;
 
     const bool o = rn.oversample.value > 0.5f;
     if (o != oversampling)
@@ -58,11 +92,20 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
         }
     }
 
+    if (patchChanged)
+        retriggerSetting = routing::clampedRound(rn.retrigger.value, 0, 3);
     handleTransportAndRetrigger();
 
-    updateLfoStorage();
+    // The step values and the depths rarely change, and reading them all every block is not free.
+    if (patchChanged)
+    {
+        updateLfoStorage();
+        lfoDepthsAllZero = lfoDepthsZero(patch.stepLfoNodes[0]) && lfoDepthsZero(patch.stepLfoNodes[1]);
+    }
+    patchChanged = false;
     lfos[0].processBlock(patch.stepLfoNodes[0].rate.value);
     lfos[1].processBlock(patch.stepLfoNodes[1].rate.value);
+    lfoOutputsStale = false;
     const float l1 = lfos[0].output, l2 = lfos[1].output;
     const auto &d1 = patch.stepLfoNodes[0];
     const auto &d2 = patch.stepLfoNodes[1];
@@ -81,6 +124,7 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
     f1BlendRamp.setTarget(weights.w1);
     f2BlendRamp.setTarget(weights.w2);
 
+    bool atRest = lfoDepthsAllZero;
     OnePoleLag *lags[2] = {&pan1Lag, &pan2Lag};
     float *matrices[2] = {panMatrix1, panMatrix2};
     for (int n = 0; n < 2; ++n)
@@ -94,7 +138,9 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
         matrices[n][1] = gains.right;
         matrices[n][2] = 0.f;
         matrices[n][3] = 0.f;
+        const float before = lags[n]->current;
         lags[n]->process();
+        atRest = atRest && std::bit_cast<uint32_t>(before) == std::bit_cast<uint32_t>(lags[n]->current);
     }
 
     preGainRamp.setTarget(cubeOfNonNegative(modulated(rn.preGain, d1.toPreGain, d2.toPreGain),
@@ -104,26 +150,38 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
     mixRamp.setTarget(std::clamp(modulated(rn.mix, d1.toMix, d2.toMix), 0.f, 1.f));
     postGainRamp.setTarget(cubeOfNonNegative(modulated(rn.postGain, d1.toPostGain, d2.toPostGain),
                                              rn.postGain.meta.maxVal));
+    bool still = true;
+    for (auto r : routingRamps)
+    {
+        atRest = atRest && (this->*r).atRest();
+        still = still && (this->*r).still();
+    }
+    controlAtRest = atRest;
+    rampsMoving = !still;
 
+    if (smoothingHead || editRamp.active)
+        patchChanged = true;
     runSmoothing();
     runEditRamp();
+}
 
-    if (editorAttached)
+void Engine::updateDisplays() noexcept
+{
+    if (!editorAttached)
+        return;
+    if (displayCounter >= displayPeriod)
     {
-        if (displayCounter >= displayPeriod)
-        {
-            AudioToUIMsg r{};
-            r.kind = AudioToUIMsg::VU_LEVELS;
-            r.value = vuPeak.vuLeft;
-            r.value2 = vuPeak.vuRight;
-            pushToUI(r);
-            sendUpdateLfo();
-            displayCounter = 0;
-        }
-        else
-        {
-            ++displayCounter;
-        }
+        AudioToUIMsg r{};
+        r.kind = AudioToUIMsg::VU_LEVELS;
+        r.value = vuPeak.vuLeft;
+        r.value2 = vuPeak.vuRight;
+        pushToUI(r);
+        sendUpdateLfo();
+        displayCounter = 0;
+    }
+    else
+    {
+        ++displayCounter;
     }
 }
 
@@ -139,20 +197,32 @@ void Engine::handleTransportAndRetrigger() noexcept
         restartLfos();
     lastTransportStatus = s;
 
-    const double d = transport.tempo * blockSize / (60.0 * sampleRate);
-    transport.hostTimeInBeats += d;
-    transport.timeInBeats += d;
+    // Hosts send the same tempo and signature call after call: divide only on a change.
+    auto &c = transportSteps;
+    const auto tempoBits = std::bit_cast<uint64_t>(transport.tempo);
+    if (tempoBits != c.tempoBits || sampleRate != c.sampleRate || num != c.numerator ||
+        den != c.denominator)
+    {
+        c.tempoBits = tempoBits;
+        c.sampleRate = sampleRate;
+        c.numerator = num;
+        c.denominator = den;
+        c.beatsPerBlock = transport.tempo * blockSize / (60.0 * sampleRate);
+        // A missing time signature or an absurd tempo has no bars to follow.
+        const bool saneTempo =
+            std::isfinite(transport.tempo) && std::fabs(transport.tempo) <= maxSaneTempo;
+        c.bar = num == 0 || den == 0 || !saneTempo ? 0.0 : num * 4.0 / den;
+    }
 
-    const int r = routing::clampedRound(patch.routingNode.retrigger.value, 0, 3);
-    if (r == 3)
-        return;
-    // A missing time signature or an absurd tempo has no bars to follow.
-    const bool saneTempo = std::isfinite(transport.tempo) && std::fabs(transport.tempo) <= maxSaneTempo;
+    transport.hostTimeInBeats += c.beatsPerBlock;
+    transport.timeInBeats += c.beatsPerBlock;
+
+    const int r = retriggerSetting;
     const double t = transport.timeInBeats;
-    if (num == 0 || den == 0 || !saneTempo || !(std::fabs(t) < maxWholeBeat))
+    if (r == 3 || c.bar == 0.0 || !(std::fabs(t) < maxWholeBeat))
         return;
 
-    const double bar = num * 4.0 / den;
+    const double bar = c.bar;
     if (t >= static_cast<double>(lastRetriggerBeat) + bar && !retriggerDone)
     {
         // Bars shorter than a beat retrigger on whole beats.
@@ -228,11 +298,23 @@ void Engine::reassignLfos() noexcept
         lfos[b].sampleRateInv = sampleRateInv;
         lfos[b].configure(&lfoStorage[b], patch.stepLfoNodes[b].rate.value, &transport);
     }
+    lfoOutputsStale = false;
     sendUpdateLfo();
+}
+
+void Engine::refreshLfoOutputs() noexcept
+{
+    if (!lfoOutputsStale)
+        return;
+    lfos[0].updateOutput();
+    lfos[1].updateOutput();
+    lfoOutputsStale = false;
 }
 
 void Engine::restartLfos() noexcept
 {
+    // A restart keeps the outputs of the block before it, which must be current.
+    refreshLfoOutputs();
     lfos[0].restart();
     lfos[1].restart();
     sendUpdateLfo();
@@ -242,6 +324,7 @@ void Engine::restartLfos() noexcept
 
 void Engine::sendUpdateLfo() noexcept
 {
+    refreshLfoOutputs();
     AudioToUIMsg r{};
     r.kind = AudioToUIMsg::LFO_STATE;
     r.id = 0;

@@ -64,6 +64,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
     using M = MainToAudioMsg;
     while (auto msg = mainToAudio.pop())
     {
+        patchChanged = true;
         switch (msg->kind)
         {
         case M::REFRESH_UI:
@@ -89,6 +90,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
                 node.filterModel = msg->filterModel;
                 node.filterConfig = msg->filterConfig;
                 setupFilter(static_cast<int>(msg->id));
+                publishSaveSetup();
             }
             break;
         case M::PAUSE_AUDIO:
@@ -100,13 +102,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
             break;
         case M::SET_PATCH_NAME:
         {
-            std::memset(patch.name, 0, sizeof(patch.name));
-            if (msg->text)
-                std::strncpy(patch.name, msg->text, sizeof(patch.name) - 1);
-            AudioToUIMsg r{};
-            r.kind = AudioToUIMsg::PATCH_NAME;
-            r.text = patch.name;
-            pushToUI(r);
+            takeName(msg->text);
             break;
         }
         case M::MARK_CLEAN:
@@ -135,8 +131,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
             AudioToUIMsg r{};
             r.kind = AudioToUIMsg::PARAMS_RESCAN;
             pushToUI(r);
-            if (clapHost && clapHost->request_callback)
-                clapHost->request_callback(clapHost);
+            askForMainThread();
             break;
         }
         case M::EDITOR_ATTACHED:
@@ -157,7 +152,7 @@ void Engine::setParamFromEditor(Param *p, float value, bool quiet,
     if (!quiet && isAutomatable(p))
     {
         if (gestureCount == 0)
-            PLENNA_LOG("Non-begin/end bound param edit for '{}'", p->meta.name);
+            PLENNA_ENGINE_LOG(*this, "Non-begin/end bound param edit for '{}'", p->meta.name.c_str());
         if (p->meta.type == ovk::basic_blocks::params::ParamMetaData::FLOAT && !p->skipGlide)
             startEditRamp(p, value);
         else
@@ -198,6 +193,7 @@ void Engine::prepareForSave() noexcept
 
 void Engine::landGlides() noexcept
 {
+    patchChanged = true;
     finishEditRamp();
     for (auto *p = smoothingHead; p;)
     {
@@ -351,7 +347,7 @@ void Engine::pushFullUIRefresh() noexcept
     }
     AudioToUIMsg name{};
     name.kind = AudioToUIMsg::PATCH_NAME;
-    name.text = patch.name;
+    name.text = heldName;
     pushToUI(name);
 
     AudioToUIMsg dirty{};
@@ -365,8 +361,61 @@ void Engine::pushFullUIRefresh() noexcept
     pushToUI(rate);
 }
 
+void Engine::takeName(const char *text) noexcept
+{
+    const char *previous = heldName;
+    heldName = text ? text : "";
+    std::memset(patch.name, 0, sizeof(patch.name));
+    std::strncpy(patch.name, heldName, sizeof(patch.name) - 1);
+    // Published before the old slot goes back, so that a save never finds it.
+    publishSaveSetup();
+    if (previous && names.holds(previous))
+        names.handBack();
+
+    AudioToUIMsg r{};
+    r.kind = AudioToUIMsg::PATCH_NAME;
+    r.text = heldName;
+    pushToUI(r);
+}
+
+void Engine::publishSaveSetup() noexcept
+{
+    SaveSetup s;
+    s.name = heldName;
+    for (int n = 0; n < 2; ++n)
+    {
+        s.filterModel[n] = patch.filterNodes[n].filterModel;
+        s.filterConfig[n] = patch.filterNodes[n].filterConfig;
+    }
+    saveSetup.publish(s);
+}
+
+void Engine::copyForSave(Patch &out) noexcept
+{
+    for (const auto *p : patch.params)
+        if (auto it = out.paramMap.find(p->meta.id); it != out.paramMap.end())
+            it->second->value = p->value.load();
+    const auto &s = saveSetup.latest();
+    // The text is a slot only this (the main) thread writes, and the engine has
+    // not handed it back before publishing a newer one.
+    std::memset(out.name, 0, sizeof(out.name));
+    std::strncpy(out.name, s.name, sizeof(out.name) - 1);
+    for (int n = 0; n < 2; ++n)
+    {
+        out.filterNodes[n].filterModel = s.filterModel[n];
+        out.filterNodes[n].filterConfig = s.filterConfig[n];
+    }
+}
+
+void Engine::askForMainThread() noexcept
+{
+    if (clapHost && clapHost->request_callback)
+        clapHost->request_callback(clapHost);
+}
+
 void Engine::onMainThread() noexcept
 {
+    diagnostics.print();
     bool expected = true;
     if (!rescanRequested.compare_exchange_strong(expected, false))
         return;

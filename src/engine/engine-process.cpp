@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <emmintrin.h>
 
 #include "engine/engine.h"
 #include "engine/routing-laws.h"
@@ -15,40 +16,31 @@ namespace quorvel::plenna
 {
 namespace
 {
-/** Lanes 0 and 1 (left, right) of a four-lane sample. */
-struct StereoLanes
+[[gnu::always_inline]] inline __m128 runFilter(ovk::filtersplusplus::details::FilterPayload &fp,
+                                               __m128 x, __m128 &nonFiniteCheck)
 {
-    float l, r;
-};
-
-[[gnu::always_inline]] inline StereoLanes
-runFilter(ovk::filtersplusplus::details::FilterPayload &fp, float l, float r, __m128 &nonFiniteCheck)
-{
-    const __m128 x = _mm_set_ps(0.f, 0.f, r, l);
-    // The pass-through returns its input: spare the identity patch the indirect call.
-    const __m128 y = fp.kernel == &ovk::filtersplusplus::offFun ? x : fp.kernel(&fp.unitState, x);
+    // The pass-through returns its input and keeps no state that could blow up: spare
+    // the identity patch the indirect call and the check.
+    if (fp.kernel == &ovk::filtersplusplus::offFun)
+        return x;
+    const __m128 y = fp.kernel(&fp.unitState, x);
     // y * 0 is 0 for every finite value and NaN otherwise: a cheap blow-up detector.
     nonFiniteCheck = _mm_add_ps(nonFiniteCheck, _mm_mul_ps(y, _mm_setzero_ps()));
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, y);
-    return {lanes[0], lanes[1]};
+    return y;
 }
 
 inline bool stereoLanesFinite(__m128 check)
 {
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, check);
-    return lanes[0] == 0.f && lanes[1] == 0.f;
+    return (_mm_movemask_ps(_mm_cmpeq_ps(check, _mm_setzero_ps())) & 3) == 3;
 }
 
-/**
- * The routing ramps, advanced together after every sample at the filters' rate. A
- * table of member offsets rather than of pointers, so that the unrolled loops over
- * it become plain adds on the engine's own fields.
- */
-constexpr LinearRamp Engine::*routingRamps[] = {
-    &Engine::f1BlendRamp,    &Engine::f2BlendRamp,  &Engine::preGainRamp, &Engine::postGainRamp,
-    &Engine::noiseLevelRamp, &Engine::feedbackRamp, &Engine::mixRamp};
+/** Lanes 0 and 1 of `p` (a left and a right value); lanes 2 and 3 zero. */
+inline __m128 loadStereo(const float *p)
+{
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(p)));
+}
+
+inline void storeStereo(float *p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64 *>(p), v); }
 
 bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
 {
@@ -58,18 +50,12 @@ bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
 } // namespace
 
 template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
-[[gnu::always_inline]] inline void Engine::processAudioNoOS(float inL, float inR, float &outL,
-                                                            float &outR) noexcept
+[[gnu::always_inline]] inline __m128 Engine::processAudioNoOS(__m128 x) noexcept
 {
     if (!audioRunning)
-    {
-        outL = 0.f;
-        outR = 0.f;
-        return;
-    }
+        return _mm_setzero_ps();
 
-    float dL = inL * preGainRamp.value;
-    float dR = inR * preGainRamp.value;
+    __m128 d = _mm_mul_ps(x, _mm_set1_ps(preGainRamp.value));
     if constexpr (noiseOn)
     {
         // A second-order correlated-noise stage with correlation 0: its state
@@ -78,84 +64,69 @@ template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
         const float nR = rng.draw();
         noiseFilterState[0] = noiseFilterState[1] = nL;
         noiseFilterState[2] = noiseFilterState[3] = nR;
-        dL += nL * noiseLevelRamp.value;
-        dR += nR * noiseLevelRamp.value;
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_setr_ps(nL, nR, 0.f, 0.f), _mm_set1_ps(noiseLevelRamp.value)));
     }
 
     // Filter inputs with each loop's feedback; without feedback nothing is added,
     // not even a zero (which would turn -0 into +0).
-    float e1L = dL, e1R = dR, e2L = dL, e2R = dR;
+    __m128 e1 = d, e2 = d;
     if constexpr (feedbackOn)
     {
-        e1L += feedbackState[0];
-        e1R += feedbackState[1];
-        e2L += feedbackState[2];
-        e2R += feedbackState[3];
+        e1 = _mm_add_ps(e1, loadStereo(&feedbackState[0]));
+        e2 = _mm_add_ps(e2, loadStereo(&feedbackState[2]));
     }
 
+    // Lanes 2 and 3 of the filters are unused: whatever they carry stays in them.
     auto &f1 = filterPayloads[0];
     auto &f2 = filterPayloads[1];
-    StereoLanes a, b;
+    const __m128 pan1 = _mm_loadu_ps(panMatrix1), pan2 = _mm_loadu_ps(panMatrix2);
+    __m128 a, b;
     if constexpr (mode == SERIAL)
     {
-        a = runFilter(f1, e1L, e1R, filterOutputCheck[0]);
-        a = {a.l * panMatrix1[0], a.r * panMatrix1[1]};
-        b = runFilter(f2, a.l, a.r, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
+        b = runFilter(f2, a, filterOutputCheck[1]);
     }
     else if constexpr (mode == PARALLEL)
     {
-        a = runFilter(f1, e1L, e1R, filterOutputCheck[0]);
-        a = {a.l * panMatrix1[0], a.r * panMatrix1[1]};
-        b = runFilter(f2, e1L, e1R, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
+        b = runFilter(f2, e1, filterOutputCheck[1]);
     }
     else if constexpr (mode == PARALLEL_FB_FILTER1)
     {
-        b = runFilter(f2, dL, dR, filterOutputCheck[1]);
-        a = runFilter(f1, e1L, e1R, filterOutputCheck[0]);
-        a = {a.l * panMatrix1[0], a.r * panMatrix1[1]};
+        b = runFilter(f2, d, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
     }
     else
     {
-        a = runFilter(f1, e1L, e1R, filterOutputCheck[0]);
-        a = {a.l * panMatrix1[0], a.r * panMatrix1[1]};
-        b = runFilter(f2, e2L, e2R, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
+        b = runFilter(f2, e2, filterOutputCheck[1]);
     }
-    b = {b.l * panMatrix2[0], b.r * panMatrix2[1]};
+    b = _mm_mul_ps(b, pan2);
 
-    const float w1 = f1BlendRamp.value, w2 = f2BlendRamp.value;
-    float oL = w1 * a.l + w2 * b.l;
-    float oR = w1 * a.r + w2 * b.r;
+    __m128 out = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(f1BlendRamp.value), a),
+                            _mm_mul_ps(_mm_set1_ps(f2BlendRamp.value), b));
 
     if constexpr (feedbackOn)
     {
-        const float k = feedbackRamp.value;
+        const __m128 k = _mm_set1_ps(feedbackRamp.value);
         if constexpr (mode == SERIAL || mode == PARALLEL)
-        {
-            feedbackState[0] = routing::feedbackShape(oL * k);
-            feedbackState[1] = routing::feedbackShape(oR * k);
-        }
+            storeStereo(&feedbackState[0], routing::feedbackShape(_mm_mul_ps(out, k)));
+        else if constexpr (mode == PARALLEL_FB_FILTER1)
+            storeStereo(&feedbackState[0], routing::feedbackShape(_mm_mul_ps(a, k)));
         else
-        {
-            feedbackState[0] = routing::feedbackShape(a.l * k);
-            feedbackState[1] = routing::feedbackShape(a.r * k);
-            if constexpr (mode == PARALLEL_FB_EACH)
-            {
-                feedbackState[2] = routing::feedbackShape(b.l * k);
-                feedbackState[3] = routing::feedbackShape(b.r * k);
-            }
-        }
+            _mm_storeu_ps(feedbackState, routing::feedbackShape(_mm_mul_ps(_mm_movelh_ps(a, b), k)));
     }
 
-    oL *= postGainRamp.value;
-    oR *= postGainRamp.value;
+    out = _mm_mul_ps(out, _mm_set1_ps(postGainRamp.value));
 
+    // The wet part is a single-precision product, the dry part and the sum are double.
     const float m = mixRamp.value;
-    const double dry = 1.0 - static_cast<double>(m);
-    oL = static_cast<float>(static_cast<double>(oL * m) + static_cast<double>(inL) * dry);
-    oR = static_cast<float>(static_cast<double>(oR * m) + static_cast<double>(inR) * dry);
+    const __m128d wet = _mm_cvtps_pd(_mm_mul_ps(out, _mm_set1_ps(m)));
+    const __m128d dry = _mm_mul_pd(_mm_cvtps_pd(x), _mm_set1_pd(1.0 - static_cast<double>(m)));
+    out = _mm_cvtpd_ps(_mm_add_pd(wet, dry));
 
-    outL = std::clamp(oL, -2.5f, 2.5f);
-    outR = std::clamp(oR, -2.5f, 2.5f);
+    // In this operand order a NaN passes through the clip, as it does through std::clamp.
+    return _mm_min_ps(_mm_set1_ps(2.5f), _mm_max_ps(_mm_set1_ps(-2.5f), out));
 }
 
 template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn, bool oversample>
@@ -187,9 +158,55 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     float *outLeft = frames ? process->audio_outputs[0].data32[0] : nullptr;
     float *outRight = frames ? process->audio_outputs[0].data32[1] : nullptr;
 
+    // One stretch of samples within a control block: no test of the block position,
+    // and the ramps advanced only in the instance for moving ramps. The channel pointers
+    // are copied in, so that they stay in registers across the kernel calls.
+    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove>(uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i)
+        {
+            if constexpr (!oversample)
+            {
+                const __m128 y =
+                    processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f));
+                outLeft[i] = _mm_cvtss_f32(y);
+                outRight[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+                if constexpr (rampsMove)
+                {
+#pragma GCC unroll 8
+                    for (auto r : routingRamps)
+                        (this->*r).advance();
+                }
+            }
+            else
+            {
+                float a1L, a1R, a2L, a2R, outL, outR;
+                upsampler.upsample(inL[i], inR[i], a1L, a1R, a2L, a2R);
+                alignas(16) float b1[4], b2[4];
+                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a1L, a1R, 0.f, 0.f)));
+                if constexpr (rampsMove)
+                {
+#pragma GCC unroll 8
+                    for (auto r : routingRamps)
+                        (this->*r).advanceHalf();
+                }
+                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a2L, a2R, 0.f, 0.f)));
+                if constexpr (rampsMove)
+                {
+#pragma GCC unroll 8
+                    for (auto r : routingRamps)
+                        (this->*r).advanceHalf();
+                }
+                downsampler.downsample(b1[0], b1[1], b2[0], b2[1], outL, outR);
+                outputCheck += (outL + outR) * 0.f;
+                outLeft[i] = outL;
+                outRight[i] = outR;
+            }
+        }
+    };
+
     // A local position stays in a register; the caller's copy is written once at the end.
     uint64_t pos = blockPos;
-    for (uint32_t i = 0; i < frames; ++i)
+    for (uint32_t i = 0; i < frames;)
     {
         if (pos == 0)
         {
@@ -199,36 +216,17 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
             processControl(process->out_events);
         }
 
-        const float sL = inL[i], sR = inR[i];
-        float outL, outR;
-        if constexpr (!oversample)
-        {
-            processAudioNoOS<mode, feedbackOn, noiseOn>(sL, sR, outL, outR);
-#pragma GCC unroll 8
-            for (auto r : routingRamps)
-                (this->*r).advance();
-        }
+        // The rest of the control block, or of the call.
+        const uint32_t end = std::min(frames, i + static_cast<uint32_t>(blockSize - pos));
+        if (rampsMoving)
+            stretch.template operator()<true>(i, end);
         else
-        {
-            float a1L, a1R, a2L, a2R, b1L, b1R, b2L, b2R;
-            upsampler.upsample(sL, sR, a1L, a1R, a2L, a2R);
-            processAudioNoOS<mode, feedbackOn, noiseOn>(a1L, a1R, b1L, b1R);
-#pragma GCC unroll 8
-            for (auto r : routingRamps)
-                (this->*r).advanceHalf();
-            processAudioNoOS<mode, feedbackOn, noiseOn>(a2L, a2R, b2L, b2R);
-#pragma GCC unroll 8
-            for (auto r : routingRamps)
-                (this->*r).advanceHalf();
-            downsampler.downsample(b1L, b1R, b2L, b2R, outL, outR);
-            outputCheck += (outL + outR) * 0.f;
-        }
-        outLeft[i] = outL;
-        outRight[i] = outR;
-
+            stretch.template operator()<false>(i, end);
         if (editorAttached)
-            vuPeak.process(outL, outR);
-        pos = (pos + 1) & 7;
+            for (uint32_t k = i; k < end; ++k)
+                vuPeak.process(outLeft[k], outRight[k]);
+        pos = (pos + (end - i)) & 7;
+        i = end;
     }
     blockPos = pos;
 
@@ -238,6 +236,16 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
 void Engine::recoverFromNonFinite() noexcept
 {
+    // One test for the usual case: both filters' outputs and the feedback finite.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 outputs = _mm_movelh_ps(filterOutputCheck[0], filterOutputCheck[1]);
+    const __m128 all = _mm_add_ps(outputs, _mm_mul_ps(_mm_loadu_ps(feedbackState), zero));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(all, zero)) == 0xF && outputCheck == 0.f)
+    {
+        filterOutputCheck[0] = filterOutputCheck[1] = zero;
+        return;
+    }
+
     for (int n = 0; n < 2; ++n)
     {
         // The pass-through keeps no state: a non-finite input just went through it.

@@ -4,6 +4,9 @@
  */
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 namespace quorvel::plenna
 {
 struct Param;
@@ -37,6 +40,14 @@ struct LinearRamp
         }
         target = t;
         step = (t - value) * invBlockSize;
+    }
+    /** Advancing changes no bit (a zero step, and a value other than -0). */
+    bool still() const { return std::bit_cast<uint32_t>(value + step) == std::bit_cast<uint32_t>(value); }
+    /** Holding its target, still: setting the same target again changes no bit. */
+    bool atRest() const
+    {
+        return std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(target) &&
+               std::bit_cast<uint32_t>(step) == 0u && still();
     }
     void advance() { value += step; }
     /** One of the two sub-samples of an oversampled host sample. */

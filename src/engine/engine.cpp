@@ -14,14 +14,17 @@ Engine::Engine()
 {
     rng.seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     updateLfoStorage();
+    heldName = names.keep(patch.name);
+    publishSaveSetup();
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() { diagnostics.print(); }
 
 void Engine::setSampleRate(double sr)
 {
     sampleRate = sr;
     sampleRateInv = 1.0 / sr;
+    patchChanged = true;
 
     // A host value glides over 1/750 s, whatever the rate.
     const auto smoothRate = static_cast<float>(1.0 / (sr * (1.0 / 750.0) * (1.0 / blockSize)));
@@ -77,7 +80,7 @@ void Engine::setupFilter(int n) noexcept
                              filterDelayMemory[n][2], filterDelayMemory[n][3]};
     if (!fp.prepare(model, config, sampleRate, oversampling ? 2 : 1, lines))
     {
-        PLENNA_LOG("Failed to prepare filter instance");
+        PLENNA_ENGINE_LOG(*this, "Failed to prepare filter instance");
         fp.kernel = ovk::filtersplusplus::offFun;
     }
 

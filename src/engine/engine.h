@@ -14,14 +14,17 @@
 #include <clap/process.h>
 
 #include "engine/engine-ramps.h"
+#include "engine/name-store.h"
 #include "engine/noise-source.h"
 #include "ovk/basic_blocks/modulators/step_lfo.h"
 #include "ovk/basic_blocks/modulators/transport.h"
 #include "ovk/basic_blocks/modulators/vu_peak.h"
+#include "ovk/cpputils/latest_value.h"
 #include "ovk/cpputils/ring_buffer.h"
 #include "ovk/filters/HalfRateFilter.h"
 #include "ovk/filters/comb.h"
 #include "ovk/filtersplusplus/filter_payload.h"
+#include "ovk/plugininfra/deferred_log.h"
 #include "patch/patch.h"
 
 namespace quorvel::plenna
@@ -73,7 +76,7 @@ class Engine
         /** Parameter id, filter index or on/off, by kind. */
         uint32_t id{0};
         float value{0.f};
-        /** A patch name the sender keeps alive until the engine has copied it. */
+        /** A patch name kept in the engine's `names` (any other text the sender keeps alive). */
         const char *text{nullptr};
         ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
         ovk::filtersplusplus::ModelConfig filterConfig{};
@@ -97,7 +100,7 @@ class Engine
         uint32_t id{0};
         float value{0.f};
         float value2{0.f};
-        /** The engine's patch name; changes only when the engine handles SET_PATCH_NAME. */
+        /** The engine's patch name: the text it was sent, which stays unchanged (see NameStore). */
         const char *text{nullptr};
         ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
         ovk::filtersplusplus::ModelConfig filterConfig{};
@@ -178,8 +181,23 @@ class Engine
      */
     void landGlides() noexcept;
 
-    /** Main thread: performs a host parameter rescan the audio side asked for. */
+    /**
+     * Main thread: fills `out` with what a state save writes: every value of the
+     * engine's patch (each read whole) and the name and filter model settings the
+     * engine last took, read without racing the thread that drives the engine.
+     */
+    void copyForSave(Patch &out) noexcept;
+
+    /**
+     * Main thread: prints the diagnostics recorded on the audio side and performs a
+     * host parameter rescan the audio side asked for.
+     */
     void onMainThread() noexcept;
+
+    /** Lines recorded where no stream may be written (PLENNA_ENGINE_LOG); printed by `onMainThread`. */
+    ovk::plugininfra::DeferredLog diagnostics;
+    /** Asks the host for a main-thread callback; any thread. */
+    void askForMainThread() noexcept;
 
     /** (Re)prepares filter n (0 or 1) from its node, the Active switch, the rate and oversampling. */
     void setupFilter(int n) noexcept;
@@ -198,9 +216,13 @@ class Engine
     /** The block-rate step; `out` receives the host events of editor edits. Audio thread. */
     void processControl(const clap_output_events_t *out) noexcept;
 
-    /** One stereo sample at the filters' rate through the routing `mode`. Audio thread. */
+    /**
+     * One stereo sample at the filters' rate through the routing `mode`: left and
+     * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
+     * Audio thread.
+     */
     template <RoutingModes mode, bool feedbackOn, bool noiseOn>
-    void processAudioNoOS(float inL, float inR, float &outL, float &outR) noexcept;
+    __m128 processAudioNoOS(__m128 in) noexcept;
 
     Patch patch;
     ovk::filtersplusplus::details::FilterPayload filterPayloads[2];
@@ -234,6 +256,8 @@ class Engine
     OnePoleLag pan1Lag, pan2Lag;
     AudioToUIRing audioToUi;
     MainToAudioRing mainToAudio;
+    /** Where the senders of SET_PATCH_NAME keep the names they send. */
+    NameStore names;
     std::atomic<bool> refreshRequested{false};
     bool editorAttached{false};
     EditRamp editRamp;
@@ -242,6 +266,42 @@ class Engine
     std::atomic<bool> rescanRequested{false};
     Param *smoothingHead{nullptr};
     size_t smoothingCount{0};
+    /**
+     * Some parameter value may have changed since the last control block read the
+     * patch: a message, a glide or landing the glides set it; the control block
+     * clears it once it has taken the new values. Anything else that writes the patch's
+     * values once the engine runs (tests do) must set it as well, or a control block at
+     * rest would not look at them. Thread of whoever drives the engine.
+     */
+    bool patchChanged{true};
+    /**
+     * The last full control block left nothing moving: no LFO depth, every ramp at
+     * its target, both pan lags at their fixed points. While the patch and both
+     * designs stay as they are, a control block has only the transport and the LFO
+     * phases to advance. Audio thread.
+     */
+    bool controlAtRest{false};
+    /** Some routing ramp changes a bit when advanced; set by the full control block. */
+    bool rampsMoving{true};
+    /** No depth of either LFO modulates anything; taken again whenever the patch may have changed. */
+    bool lfoDepthsAllZero{false};
+    /** The LFOs advanced without computing their outputs, which nothing read meanwhile. */
+    bool lfoOutputsStale{false};
+    /** The Retrigger setting (0..3), taken again whenever the patch may have changed. */
+    int32_t retriggerSetting{0};
+    /** What the tempo, time signature and rate make of each control block, kept while they stay. */
+    struct TransportSteps
+    {
+        /** The tempo's bits: a NaN or a -0 tempo is a value like any other here. */
+        uint64_t tempoBits{0};
+        double sampleRate{0.0};
+        uint16_t numerator{0};
+        uint16_t denominator{0};
+        /** Quarter-note beats per control block. */
+        double beatsPerBlock{0.0};
+        /** Bar length in beats; 0 when there are no bars to follow. */
+        double bar{0.0};
+    } transportSteps;
     ovk::basic_blocks::dsp::VUPeak vuPeak;
     int32_t displayPeriod{displayPeriodBlocks};
     int32_t displayCounter{displayPeriodBlocks};
@@ -258,6 +318,21 @@ class Engine
                            InputEventHandler &handleEvent) noexcept;
 
   private:
+    /** What a save needs besides the values, published whenever the engine takes it. */
+    struct SaveSetup
+    {
+        const char *name{nullptr};
+        ovk::filtersplusplus::FilterModel filterModel[2]{};
+        ovk::filtersplusplus::ModelConfig filterConfig[2]{};
+    };
+    ovk::cpputils::LatestValue<SaveSetup> saveSetup;
+    /** The text of the name the engine took last; a slot of `names` it holds, or another sender's. */
+    const char *heldName{nullptr};
+
+    /** Takes the name of a SET_PATCH_NAME, hands the one held before back and echoes it. */
+    void takeName(const char *text) noexcept;
+    void publishSaveSetup() noexcept;
+
     /** Per filter, the sum of its outputs times 0 over the control block: NaN after a blow-up. */
     __m128 filterOutputCheck[2]{};
     /** The same for the oversampled output, whose half-band filters keep state too. */
@@ -280,7 +355,33 @@ class Engine
                             const clap_output_events_t *out) noexcept;
     void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;
     void handleTransportAndRetrigger() noexcept;
+    /** The control block's work between draining the messages and the displays. */
+    void processControlInFull() noexcept;
+    void updateDisplays() noexcept;
+    /** Computes the LFO outputs that fast control blocks left out. */
+    void refreshLfoOutputs() noexcept;
     void designFilter(int n, float lfo1, float lfo2) noexcept;
     void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
 };
+
+/**
+ * The routing ramps, advanced together after every sample at the filters' rate. A
+ * table of member offsets rather than of pointers, so that the unrolled loops over
+ * it become plain adds on the engine's own fields.
+ */
+inline constexpr LinearRamp Engine::*routingRamps[] = {
+    &Engine::f1BlendRamp,    &Engine::f2BlendRamp,  &Engine::preGainRamp, &Engine::postGainRamp,
+    &Engine::noiseLevelRamp, &Engine::feedbackRamp, &Engine::mixRamp};
 } // namespace quorvel::plenna
+
+/**
+ * A diagnostic line (PLENNA_LOG's arguments, at most one of them) from whichever
+ * thread drives the engine: recorded in the engine's `diagnostics`, printed on the
+ * main thread, which the host is asked to call.
+ */
+#define PLENNA_ENGINE_LOG(engine, ...)                                                             \
+    do                                                                                             \
+    {                                                                                              \
+        PLENNA_LOG_DEFERRED((engine).diagnostics, __VA_ARGS__);                                    \
+        (engine).askForMainThread();                                                               \
+    } while (0)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace quorvel::plenna::routing
 {
@@ -62,17 +63,24 @@ inline BlendWeights blendLaw(bool serial, float c)
 }
 
 /**
- * The feedback shaper: a soft clip that is odd, near linear for small values and
- * flat at +-62/63 beyond +-2. A value that is not a number goes through the formula.
+ * The feedback shaper, on four lanes at once: a soft clip that is odd, near linear
+ * for small values and flat at +-62/63 beyond +-2. A value that is not a number
+ * goes through the formula.
  */
-inline float feedbackShape(float y)
+inline __m128 feedbackShape(__m128 y)
 {
-    if (y < -2.f)
-        return -0.984127f;
-    if (y > 2.f)
-        return 0.984127f;
-    return ((y * y + 27.f) * y) / (y * (9.f * y) + 27.f);
+    const __m128 limit = _mm_set1_ps(0.984127f);
+    const __m128 curve = _mm_div_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(y, y), _mm_set1_ps(27.f)), y),
+                                    _mm_add_ps(_mm_mul_ps(y, _mm_mul_ps(_mm_set1_ps(9.f), y)),
+                                               _mm_set1_ps(27.f)));
+    const __m128 below = _mm_cmplt_ps(y, _mm_set1_ps(-2.f));
+    const __m128 above = _mm_cmpgt_ps(y, _mm_set1_ps(2.f));
+    const __m128 flat = _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(limit, _mm_set1_ps(-0.f))),
+                                  _mm_and_ps(above, limit));
+    return _mm_or_ps(_mm_andnot_ps(_mm_or_ps(below, above), curve), flat);
 }
+
+inline float feedbackShape(float y) { return _mm_cvtss_f32(feedbackShape(_mm_set1_ps(y))); }
 
 /** Nearest integer of `v` limited to [lo, hi]; a value that is not a number gives lo. */
 inline int clampedRound(float v, int lo, int hi)

@@ -138,9 +138,9 @@ void PresetManager::rescanUserPresets()
     std::stable_sort(userPatches.begin(), userPatches.end(), userPatchBefore);
 }
 
-void PresetManager::loadInit(Patch &patch, Engine::MainToAudioRing &ring)
+void PresetManager::loadInit(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names)
 {
-    if (!hasRoomForEntirePatch(patch, ring))
+    if (!hasRoomForEntirePatch(patch, ring, names))
         return;
     patch.dirty = false;
     for (auto &[id, param] : patch.paramMap)
@@ -149,30 +149,31 @@ void PresetManager::loadInit(Patch &patch, Engine::MainToAudioRing &ring)
     std::strcpy(patch.name, "Init");
     if (patch.resetHook)
         patch.resetHook(patch);
-    handOver(patch, ring, "Init");
+    handOver(patch, ring, names, "Init");
 }
 
 void PresetManager::loadUserPresetDirect(Patch &patch, Engine::MainToAudioRing &ring,
-                                         const fs::path &file)
+                                         NameStore &names, const fs::path &file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open())
         return;
-    if (!hasRoomForEntirePatch(patch, ring))
+    if (!hasRoomForEntirePatch(patch, ring, names))
         return;
     std::stringstream text;
     text << in.rdbuf();
     patch.fromState(text.str());
-    handOver(patch, ring, file.stem().string());
+    handOver(patch, ring, names, file.stem().string());
 }
 
 void PresetManager::loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &ring,
-                                      const std::string &category, const std::string &fileName)
+                                      NameStore &names, const std::string &category,
+                                      const std::string &fileName)
 {
     try
     {
         auto text = factory::read(std::string(factory::rootFolder) + "/" + category + "/" + fileName);
-        if (!hasRoomForEntirePatch(patch, ring))
+        if (!hasRoomForEntirePatch(patch, ring, names))
             return;
         patch.fromState(std::string(text));
 
@@ -180,7 +181,7 @@ void PresetManager::loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &rin
                                 std::make_pair(category, fileName));
         if (listed == factoryPatchList.end())
             return;
-        handOver(patch, ring, fileName.substr(0, fileName.find(".plenx")));
+        handOver(patch, ring, names, fileName.substr(0, fileName.find(".plenx")));
     }
     catch (const std::exception &e)
     {
@@ -207,29 +208,30 @@ bool PresetManager::saveUserPresetDirect(const Patch &patch, const fs::path &fil
 }
 
 bool PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
-                                           const char *name)
+                                           NameStore &names, const char *name)
 {
-    if (!hasRoomForEntirePatch(patch, ring))
+    if (!hasRoomForEntirePatch(patch, ring, names))
         return false;
     if (!hostParams && host && host->get_extension)
         hostParams =
             static_cast<const clap_host_params_t *>(host->get_extension(host, CLAP_EXT_PARAMS));
-    sendEntirePatchToAudio(patch, ring, name, host, hostParams);
-    return true;
+    return sendEntirePatchToAudio(patch, ring, names, name, host, hostParams);
 }
 
 bool PresetManager::hasRoomForEntirePatch(const Patch &patch,
-                                          const Engine::MainToAudioRing &ring) const
+                                          const Engine::MainToAudioRing &ring,
+                                          const NameStore &names) const
 {
-    if (ring.freeSpace() >= entirePatchBurstSize(patch))
+    if (canTakeEntirePatch(patch, ring, names))
         return true;
     PLENNA_LOG("Patch not loaded: the engine's message queue is full");
     return false;
 }
 
-void PresetManager::handOver(Patch &patch, Engine::MainToAudioRing &ring, const std::string &name)
+void PresetManager::handOver(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
+                             const std::string &name)
 {
-    if (!sendEntirePatchToAudio(patch, ring, name.c_str()))
+    if (!sendEntirePatchToAudio(patch, ring, names, name.c_str()))
         return;
     if (onPresetLoaded)
         onPresetLoaded(name);

@@ -25,7 +25,7 @@ namespace quorvel::plenna::presets
  * The editor makes one when it opens and destroys it when it closes. Main thread
  * only. A load reads into the patch it is given (the editor's copy), hands the
  * whole patch to the engine and then runs `onPresetLoaded`. When the engine's
- * ring has no room for the whole burst, a load logs and changes nothing.
+ * ring or name store has no room for the whole burst, a load logs and changes nothing.
  */
 class PresetManager
 {
@@ -45,12 +45,12 @@ class PresetManager
     void rescanUserPresets();
 
     /** Loads the default patch, named "Init". */
-    void loadInit(Patch &patch, Engine::MainToAudioRing &ring);
+    void loadInit(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names);
     /** Loads a patch file; a file that cannot be opened changes nothing. */
-    void loadUserPresetDirect(Patch &patch, Engine::MainToAudioRing &ring,
+    void loadUserPresetDirect(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
                               const std::filesystem::path &file);
     /** Loads a built-in patch by category and file name (with its ".plenx"). */
-    void loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &ring,
+    void loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
                            const std::string &category, const std::string &fileName);
     /**
      * Writes the patch text to `file` (replacing it; folders are not created)
@@ -62,11 +62,11 @@ class PresetManager
     /**
      * The whole-patch transfer with this manager's host and its kept params
      * extension (looked up on first use). Queues nothing, logs and answers false
-     * when the ring has no room for the whole burst, so the engine is never left
-     * paused by half a load.
+     * when the ring or the name store has no room for the whole burst, so the engine
+     * is never left paused by half a load.
      */
     bool sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
-                                const char *name);
+                                NameStore &names, const char *name);
 
     /**
      * Sends a whole patch to the engine as one burst on the main-to-audio ring:
@@ -74,23 +74,25 @@ class PresetManager
      * patch loaded, rescan, both filter setups; then asks the host for a parameter
      * flush so that an inactive plug-in applies it too.
      *
-     * The name is copied (at most 255 bytes) into a store of 128 slots shared by
-     * every caller in the library, so the engine can copy it later: a slot is
-     * reused only after 127 further transfers. Without a host nothing is sent;
-     * without `hostParams` the host is asked for "clap.params" (it may have none,
-     * then only the flush request is skipped).
+     * The name is kept (at most 255 bytes) in `names`, the engine's store, where it
+     * stays unchanged until the engine is done with it. Answers false, and sends
+     * nothing, without a host or when the ring or the store has no room for the whole
+     * burst (a burst cut short would leave the engine paused); without `hostParams`
+     * the host is asked for "clap.params" (it may have none, then only the flush
+     * request is skipped).
      *
-     * Main thread only: it is the producer side of `ring`.
+     * Main thread only: it is the producer side of `ring` and `names`.
      */
-    static void sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
-                                       const char *name, const clap_host_t *host,
+    static bool sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
+                                       NameStore &names, const char *name,
+                                       const clap_host_t *host,
                                        const clap_host_params_t *hostParams);
 
-    /**
-     * Ring records the transfer of `patch` takes: callers check the ring's free space
-     * against it, since a burst cut short would leave the engine paused.
-     */
+    /** Ring records the transfer of `patch` takes. */
     static size_t entirePatchBurstSize(const Patch &patch);
+    /** Whether the ring and the name store have room for the whole transfer of `patch` now. */
+    static bool canTakeEntirePatch(const Patch &patch, const Engine::MainToAudioRing &ring,
+                                   const NameStore &names);
 
     /** The user folder ("Plenna" in the documents folder or the home folder); empty when there is none. */
     std::filesystem::path userPath;
@@ -112,7 +114,9 @@ class PresetManager
   private:
     void findUserFolder();
     void buildFactoryIndex();
-    bool hasRoomForEntirePatch(const Patch &patch, const Engine::MainToAudioRing &ring) const;
-    void handOver(Patch &patch, Engine::MainToAudioRing &ring, const std::string &name);
+    bool hasRoomForEntirePatch(const Patch &patch, const Engine::MainToAudioRing &ring,
+                               const NameStore &names) const;
+    void handOver(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
+                  const std::string &name);
 };
 } // namespace quorvel::plenna::presets

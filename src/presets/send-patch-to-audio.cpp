@@ -4,9 +4,8 @@
  */
 #include "presets/preset-manager.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
 namespace quorvel::plenna::presets
 {
@@ -16,27 +15,26 @@ size_t PresetManager::entirePatchBurstSize(const Patch &patch)
     return patch.params.size() + 8;
 }
 
-void PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
-                                           const char *name, const clap_host_t *host,
+bool PresetManager::canTakeEntirePatch(const Patch &patch, const Engine::MainToAudioRing &ring,
+                                       const NameStore &names)
+{
+    return ring.freeSpace() >= entirePatchBurstSize(patch) && names.hasRoom();
+}
+
+bool PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,
+                                           NameStore &names, const char *name,
+                                           const clap_host_t *host,
                                            const clap_host_params_t *hostParams)
 {
-    if (!host)
-        return;
+    if (!host || !canTakeEntirePatch(patch, ring, names))
+        return false;
     if (!hostParams && host->get_extension)
         hostParams =
             static_cast<const clap_host_params_t *>(host->get_extension(host, CLAP_EXT_PARAMS));
 
-    // The engine copies the name only when it drains the ring, perhaps much later,
-    // so the text lives in a rotating store that is never freed.
-    static constexpr size_t slotCount{128}, slotSize{256};
-    static std::array<std::array<char, slotSize>, slotCount> stringBuffer{};
-    static uint32_t currentString{0};
-
-    auto &slot = stringBuffer[currentString];
-    currentString = (currentString + 1) % slotCount;
-    slot.fill(0);
-    if (name)
-        std::strncpy(slot.data(), name, slotSize - 1);
+    // The engine takes the name when it drains the ring, perhaps much later, and
+    // echoes it to the editor: the text lives in the store until the engine hands it back.
+    const char *kept = names.keep(name ? std::string_view(name) : std::string_view());
 
     using Msg = Engine::MainToAudioMsg;
     auto send = [&ring](Msg::Kind kind, uint32_t id = 0) {
@@ -48,7 +46,7 @@ void PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAud
 
     Msg nameMsg{};
     nameMsg.kind = Msg::SET_PATCH_NAME;
-    nameMsg.text = slot.data();
+    nameMsg.text = kept;
     ring.push(nameMsg);
 
     send(Msg::PAUSE_AUDIO);
@@ -76,5 +74,6 @@ void PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAud
 
     if (hostParams && hostParams->request_flush)
         hostParams->request_flush(host);
+    return true;
 }
 } // namespace quorvel::plenna::presets

@@ -4,6 +4,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "filter_test_support.h"
 
 using namespace plenna_test;
@@ -123,4 +125,40 @@ TEST(FilterPayload, BothChannelsShareOneDesign)
         EXPECT_EQ(s.coefficients[k][2], 0.f);
     }
     EXPECT_NE(s.coefficientDeltas[0][0], 0.f);
+}
+
+// A settled design is skipped, so a design forced at that point must leave every
+// coefficient and step bit as it was; a new set-up must design again.
+TEST(FilterPayload, SettledDesignWouldChangeNothingAndSetUpClearsIt)
+{
+    for (auto model : {FilterModel::KestroClassic, FilterModel::KestroLadder, FilterModel::CytomicSvf,
+                       FilterModel::K35, FilterModel::DiodeLadder, FilterModel::Obxd4Pole,
+                       FilterModel::Obxd2Pole, FilterModel::ObxdXpander, FilterModel::VintageLadder,
+                       FilterModel::CutoffWarp, FilterModel::ResonanceWarp, FilterModel::TriPole,
+                       FilterModel::Comb, FilterModel::SampleAndHold})
+    {
+        const auto config = details::FilterPayload::availableModelConfigurations(model, true).front();
+        FilterRig rig(model, config, 48000.0);
+        ASSERT_TRUE(rig.ready) << describe(model, config);
+        const FilterRig::Params p{-7.3f, 0.6f, 0.4f};
+        int blocks = 0;
+        for (; blocks < 4000 && !rig.payload->designSettled; ++blocks)
+            for (uint64_t i = 0; i < rig.payload->blockSize; ++i)
+                rig.step(_mm_setr_ps(0.3f, -0.3f, 0.f, 0.f), p);
+        ASSERT_TRUE(rig.payload->designSettled) << describe(model, config);
+
+        const auto before = rig.payload->unitState;
+        rig.payload->designSettled = false;
+        rig.payload->designBlock(p.note, p.resonance, p.extra);
+        EXPECT_EQ(std::memcmp(before.coefficients, rig.payload->unitState.coefficients,
+                              sizeof(before.coefficients)), 0) << describe(model, config);
+        EXPECT_EQ(std::memcmp(before.coefficientDeltas, rig.payload->unitState.coefficientDeltas,
+                              sizeof(before.coefficientDeltas)), 0) << describe(model, config);
+
+        float *lines[4];
+        for (int k = 0; k < 4; ++k)
+            lines[k] = rig.memory.data() + k * ovk::filters::combDelayBufferFloats;
+        rig.payload->prepare(model, config, 48000.0, 1, lines);
+        EXPECT_FALSE(rig.payload->designSettled);
+    }
 }

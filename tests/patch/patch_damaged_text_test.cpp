@@ -138,23 +138,57 @@ TEST(PatchDamagedText, EveryTruncationKeepsWhatPrecedesTheCut)
     }
 }
 
-TEST(PatchDamagedText, DeepNestingIsCutNotFollowed)
+TEST(PatchDamagedText, DeepNestingIsRefusedWhole)
 {
     std::string nested;
     for (int i = 0; i < 200000; ++i)
         nested += "<a>";
     Patch p;
-    EXPECT_EQ(readQuietly(p, nested), StateReadResult::NoPatchElement);
-    EXPECT_EQ(readQuietly(p, head + nested), StateReadResult::Accepted);
+    EXPECT_EQ(readQuietly(p, nested), StateReadResult::TooDeep);
+    EXPECT_EQ(readQuietly(p, withParams("<p id=\"2\" v=\"0.25\" />") + nested), StateReadResult::TooDeep);
+    EXPECT_EQ(valueOf(p, 2), 1.f);
     expectSane(p, "nested");
 
-    std::string junk;
-    for (int i = 0; i < 5000; ++i)
-        junk += "<junk />";
-    EXPECT_EQ(readQuietly(p, withParams("<p id=\"2\" v=\"0.25\" />" + junk + "<p id=\"7\" v=\"1\" />")),
-              StateReadResult::Accepted);
+    // Markup whose extent a tokenizer could misjudge hides no nesting from the measure:
+    // each of these, taken as the parser would take it unguarded, nests 100000 deep.
+    struct Case
+    {
+        const char *what;
+        std::string wrap;
+        StateReadResult expected;
+    };
+    const Case cases[]{
+        {"elements", "<a x='/>' y=\"</a>\">", StateReadResult::TooDeep},
+        // Dropped from what the parser gets, the declaration leaves a stray end tag.
+        {"after a declaration", "<?xml v=\"></a>\"?><a>", StateReadResult::Accepted},
+        {"after a comment", "<!-- </a> --><a>", StateReadResult::TooDeep},
+        {"after CDATA", "<a><![CDATA[</a>]]>", StateReadResult::TooDeep},
+        {"closed each time", "<a></a>", StateReadResult::Accepted},
+        {"empty each time", "<a x='>' />", StateReadResult::Accepted},
+    };
+    for (const auto &c : cases)
+    {
+        std::string t;
+        for (int i = 0; i < 100000; ++i)
+            t += c.wrap;
+        EXPECT_EQ(readQuietly(p, withParams(t)), c.expected) << c.what;
+    }
+}
+
+TEST(PatchDamagedText, LongFlatTextsAreReadWholeAndHugeOnesRefused)
+{
+    // A later version's patch with many more entries, its known values last.
+    std::string unknown;
+    while (unknown.size() < 200000)
+        unknown += "<p id=\"99999\" v=\"1.000000\" />";
+    Patch p;
+    EXPECT_EQ(readQuietly(p, withParams(unknown + "<p id=\"2\" v=\"0.25\" />")), StateReadResult::Accepted);
     EXPECT_EQ(valueOf(p, 2), 0.25f);
-    EXPECT_EQ(valueOf(p, 7), 0.f);
+
+    std::string huge = withParams("<p id=\"2\" v=\"0.5\" />");
+    huge.insert(huge.size() - tail.size(), Patch::maxTextBytes, ' ');
+    EXPECT_EQ(readQuietly(p, huge), StateReadResult::TooLong);
+    EXPECT_EQ(valueOf(p, 2), 1.f);
 }
 
 // Inputs the fuzzer once found troublesome, kept as they were found.

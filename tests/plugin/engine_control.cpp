@@ -4,6 +4,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -203,6 +204,40 @@ TEST(EngineControl, OnlyOneBarRetriggerPerProcessCall)
     EXPECT_EQ(e.lastRetriggerBeat, 4);
 }
 
+// Control blocks with no LFO depth leave the LFO outputs out; the editor's LFO
+// display, also around transport restarts and bar retriggers, must not notice.
+TEST(EngineControl, LfoDisplayIsTheSameWhetherOrNotAnLfoModulates)
+{
+    auto record = [](bool modulating) {
+        EngineRig rig;
+        auto &e = *rig.engine;
+        for (uint32_t s = 0; s < 16; ++s)
+            rig.param(5100 + s).value = 0.1f * static_cast<float>(s % 5) - 0.2f;
+        rig.param(5001).value = 1.f; // LFO 1 smooth
+        // Filter 2 is off: this depth changes no sample, only how much work a block does.
+        rig.param(5025).value = modulating ? 1.f : 0.f;
+        rig.push(Engine::MainToAudioMsg::EDITOR_ATTACHED, 1);
+        e.transport.tempo = 137.0;
+        std::vector<std::array<float, 3>> shown;
+        for (int b = 0; b < 6000; ++b)
+        {
+            if (b == 1000)
+                e.transport.status = Transport::PLAYING;
+            if (b % 700 == 0)
+                e.retriggerDone = false;
+            e.processControl(nullptr);
+            for (auto &m : rig.drainUI())
+                if (m.kind == U::LFO_STATE)
+                    shown.push_back({static_cast<float>(m.id), m.value, m.value2});
+        }
+        EXPECT_EQ(e.controlAtRest, !modulating);
+        return shown;
+    };
+    const auto reference = record(true);
+    ASSERT_GT(reference.size(), 60u);
+    EXPECT_EQ(record(false), reference);
+}
+
 TEST(EngineControl, DisplayTrafficOnlyWhileAnEditorIsAttached)
 {
     EngineRig rig;
@@ -241,8 +276,12 @@ TEST(EngineSetup, UnknownConfigurationLogsAndPassesAudioThrough)
     rig.push(m);
     auto in = quorvel::plenna::test::noise(64, 0.5f, 12);
     std::vector<float> outL(64), outR(64);
+    // The audio thread writes no stream: the line comes out on the main thread.
     testing::internal::CaptureStdout();
     rig.process(in.data(), in.data(), outL.data(), outR.data(), 64);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    rig.engine->onMainThread();
     const auto log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("src/engine/engine.cpp:"), std::string::npos) << log;
     EXPECT_NE(log.find(" Failed to prepare filter instance"), std::string::npos) << log;
@@ -297,5 +336,83 @@ TEST(LinearRamp, TakesTheFirstTargetAtOnceThenReachesEachInOneBlock)
         ramp.setTarget(1.f);
         EXPECT_EQ(ramp.value, 1.5f); // every block starts exactly on the previous target
     }
+}
+} // namespace
+
+namespace
+{
+/** Every road by which a value reaches the engine's patch. */
+enum class EditPath
+{
+    HostEvent,
+    EditorQuiet,
+    EditorGesture,
+    FlushWhileInactive
+};
+
+struct RestEditCase
+{
+    EditPath path;
+    uint32_t id;
+    float value;
+    /** What the control block made of the value. */
+    float (*readBack)(const Engine &);
+};
+
+class EditAfterRest : public ::testing::TestWithParam<RestEditCase>
+{
+};
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EditAfterRest, ::testing::ValuesIn([] {
+        std::vector<RestEditCase> cases;
+        for (auto path : {EditPath::HostEvent, EditPath::EditorQuiet, EditPath::EditorGesture,
+                          EditPath::FlushWhileInactive})
+        {
+            cases.push_back({path, idCutoff1, 12.5f,
+                             [](const Engine &e) { return e.filterPayloads[0].designInputs[0]; }});
+            cases.push_back({path, 5103, 0.75f, [](const Engine &e) { return e.lfoStorage[0].data[3]; }});
+            cases.push_back({path, 2, 0.25f, [](const Engine &e) { return e.mixRamp.target; }});
+            cases.push_back({path, 504, 0.2f, [](const Engine &e) { return 2.f * e.pan1Lag.target - 1.f; }});
+        }
+        return cases;
+    }()));
+
+// An engine that has done nothing for a while skips most of its control work; any
+// edit must still reach the sound, and the engine must come to rest again.
+TEST_P(EditAfterRest, TakesEffectAndTheEngineRestsAgain)
+{
+    const auto &c = GetParam();
+    EngineRig rig;
+    std::vector<float> inL(256, 0.1f), inR(256, -0.1f), outL(256), outR(256);
+    auto run = [&](int calls) {
+        for (int i = 0; i < calls; ++i)
+            rig.process(inL.data(), inR.data(), outL.data(), outR.data(), 256);
+    };
+    run(200);
+    ASSERT_TRUE(rig.engine->controlAtRest);
+
+    using M = Engine::MainToAudioMsg;
+    switch (c.path)
+    {
+    case EditPath::HostEvent:
+        rig.queueParam(100, c.id, c.value);
+        break;
+    case EditPath::EditorQuiet:
+        rig.push(M::SET_PARAM_QUIET, c.id, c.value);
+        break;
+    case EditPath::EditorGesture:
+        rig.push(M::GESTURE_BEGIN, c.id);
+        rig.push(M::EDIT_PARAM, c.id, c.value);
+        rig.push(M::GESTURE_END, c.id);
+        break;
+    case EditPath::FlushWhileInactive:
+        rig.engine->handleParamValue(nullptr, c.id, c.value);
+        rig.engine->landGlides();
+        break;
+    }
+    run(4);
+    EXPECT_FLOAT_EQ(c.readBack(*rig.engine), c.value);
+    run(400);
+    EXPECT_TRUE(rig.engine->controlAtRest);
 }
 } // namespace

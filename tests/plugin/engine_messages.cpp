@@ -231,8 +231,35 @@ TEST(EngineMessages, PatchNameIsCutTo255CharactersAndAnEmptyNameClearsIt)
         EXPECT_EQ(std::string(rig.engine->patch.name), text.substr(0, 255));
         auto ui = rig.drainUI();
         ASSERT_EQ(ui.size(), 1u);
-        EXPECT_EQ(ui[0].text, rig.engine->patch.name);
+        // The echo is the text sent, which its sender keeps unchanged; the engine's
+        // own copy is rewritten by the next name.
+        EXPECT_EQ(ui[0].text, text.c_str());
     }
+}
+
+TEST(EngineMessages, EditsWithoutAGestureAreReportedOnTheMainThreadAndAFloodIsCounted)
+{
+    EngineRig rig;
+    const auto &mix = rig.engine->patch.routingNode.mix;
+    constexpr size_t edits{300}, kept{ovk::plugininfra::DeferredLog::capacity - 1};
+    for (size_t i = 0; i < edits; ++i)
+        rig.push(M::EDIT_PARAM, mix.meta.id, 0.5f);
+    testing::internal::CaptureStdout();
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    rig.engine->onMainThread();
+    const auto printed = testing::internal::GetCapturedStdout();
+    const std::string line{" Non-begin/end bound param edit for 'Mix'\n"};
+    size_t lines = 0;
+    for (auto at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, kept);
+    EXPECT_NE(printed.find("src/engine/engine-messages.cpp:"), std::string::npos);
+    EXPECT_NE(printed.find(" " + std::to_string(edits - kept) + " diagnostic lines dropped"),
+              std::string::npos)
+        << printed.substr(printed.size() - 200);
 }
 
 TEST(EngineMessages, PrepareForSaveLandsEveryGlide)

@@ -24,7 +24,12 @@ struct EngineRig
 
     explicit EngineRig(double sampleRate = 48000.0) { engine->setSampleRate(sampleRate); }
 
-    Param &param(uint32_t id) { return *engine->patch.paramMap.at(id); }
+    /** For writing the engine's patch directly: the engine is told to take the value. */
+    Param &param(uint32_t id)
+    {
+        engine->patchChanged = true;
+        return *engine->patch.paramMap.at(id);
+    }
 
     void queueParam(uint32_t time, uint32_t id, double value)
     {

@@ -2,10 +2,13 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,16 +66,61 @@ TEST_F(ParamsTest, TextsAreThoseOfEachParameterDescription)
                 continue;
             EXPECT_EQ(*shown, *expected) << meta.name;
 
+            // What the parameter's own parser reads, the host reads the same.
             std::string err;
             const auto parsed = meta.valueFromString(*shown, err);
             const auto hostParsed = plugin->textToValue(meta.id, *shown);
-            ASSERT_EQ(hostParsed.has_value(), parsed.has_value()) << meta.name << " '" << *shown << "'";
             if (parsed)
             {
+                ASSERT_TRUE(hostParsed) << meta.name << " '" << *shown << "'";
                 EXPECT_EQ(*hostParsed, *parsed) << meta.name << " '" << *shown << "'";
             }
         }
     }
+}
+
+TEST_F(ParamsTest, EveryShownTextParsesBack)
+{
+    const Patch patch;
+    for (const auto *p : patch.params)
+    {
+        const auto &meta = p->meta;
+        const bool stepped = (meta.flags & CLAP_PARAM_IS_STEPPED) != 0;
+        std::vector<double> values{meta.minVal, meta.defaultVal, meta.maxVal};
+        for (double v = meta.minVal; stepped && v <= meta.maxVal; v += 1.0)
+            values.push_back(v);
+        for (double v : values)
+        {
+            const auto shown = plugin->valueToText(meta.id, v);
+            ASSERT_TRUE(shown) << meta.name << " " << v;
+            const auto back = plugin->textToValue(meta.id, *shown);
+            ASSERT_TRUE(back) << meta.name << " '" << *shown << "'";
+            if (stepped)
+                EXPECT_EQ(*back, v) << meta.name << " '" << *shown << "'";
+            else
+                EXPECT_EQ(plugin->valueToText(meta.id, *back), shown) << meta.name << " " << v;
+        }
+    }
+}
+
+TEST_F(ParamsTest, StepTextsMatchTrimmedAndInAnyCase)
+{
+    const Patch patch;
+    const auto &mode = patch.routingNode.mode.meta;
+    const auto &active = patch.filterNodes[0].active.meta;
+    struct Case
+    {
+        clap_id id;
+        const char *text;
+        std::optional<double> expected;
+    };
+    const Case cases[]{
+        {mode.id, "  par / fb each ", 3.0}, {mode.id, "SERIAL", 0.0},
+        {mode.id, "Par /", std::nullopt},   {mode.id, "Serial Par", std::nullopt},
+        {active.id, " off", 0.0},           {active.id, "ON ", 1.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(plugin->textToValue(c.id, c.text), c.expected) << "'" << c.text << "'";
 }
 
 TEST_F(ParamsTest, TextIsCutToTheBufferAndRejectionsLeaveTheOutputAlone)
@@ -130,6 +178,39 @@ TEST_F(ParamsTest, EventsReachTheParameterByCookieOrIdAndOthersAreLoggedOrIgnore
     EXPECT_NE(printed.find("src/clap/plugin-clap.cpp:"), std::string::npos) << printed;
     EXPECT_NE(printed.find(" Unknown inbound event of type 0\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line only:\n" << printed;
+}
+
+TEST_F(ParamsTest, UnknownEventsWhileProcessingAreReportedOncePerTypeOnTheMainThread)
+{
+    ASSERT_TRUE(plugin->activate(48000, 1, 64));
+    ASSERT_TRUE(plugin->startProcessing());
+    plenna::testhost::InputEvents in;
+    in.addNoteOn(0, 60, 1.0);
+    in.addNoteOn(3, 62, 1.0);
+    clap_event_midi_t midi{};
+    midi.header = {sizeof(midi), 5, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
+    in.add(midi.header);
+    std::vector<float> inL(64), inR(64), outL(64), outR(64);
+    plenna::testhost::OutputEvents out;
+
+    testing::internal::CaptureStdout();
+    for (int b = 0; b < 20; ++b)
+        plugin->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, in, out);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the audio thread writes no stream";
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(plugin->runMainThreadCallback());
+    const auto printed = testing::internal::GetCapturedStdout();
+    const std::string lineStart{"src/clap/plugin-clap.cpp:"};
+    for (int type : {CLAP_EVENT_NOTE_ON, CLAP_EVENT_MIDI})
+    {
+        const auto text = " Unknown inbound event of type " + std::to_string(type) + "\n";
+        const auto at = printed.find(text);
+        ASSERT_NE(at, std::string::npos) << printed;
+        EXPECT_EQ(printed.rfind(lineStart, at), printed.rfind('\n', at) + 1) << printed;
+        EXPECT_EQ(printed.find(text, at + 1), std::string::npos) << "once per type:\n" << printed;
+    }
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
 }
 
 TEST_F(ParamsTest, AudioAndNotePortsAreOneStereoPairAndNoNotes)

@@ -48,6 +48,7 @@ class PatchTransfer : public ::testing::Test
   protected:
     plenna::testhost::TestHost host;
     std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>();
+    std::unique_ptr<quorvel::plenna::NameStore> names = std::make_unique<quorvel::plenna::NameStore>();
     Patch patch;
 };
 
@@ -55,7 +56,7 @@ TEST_F(PatchTransfer, QueuesTheWholeBurstInOrderAndAsksForAFlush)
 {
     patch.routingNode.mix.value = 0.3f;
     patch.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::Comb;
-    PresetManager::sendEntirePatchToAudio(patch, *ring, "Some Name", host.clapHost(), nullptr);
+    PresetManager::sendEntirePatchToAudio(patch, *ring, *names, "Some Name", host.clapHost(), nullptr);
     EXPECT_EQ(host.flushRequests(), 1u);
 
     const auto got = drain(*ring);
@@ -85,31 +86,44 @@ TEST_F(PatchTransfer, QueuesTheWholeBurstInOrderAndAsksForAFlush)
         EXPECT_TRUE(unusedFieldsAreZero(m)) << "kind " << m.kind;
 }
 
-TEST_F(PatchTransfer, NameIsCutAndOutlivesTheNext126Transfers)
+TEST_F(PatchTransfer, NameIsCutAndKeptUntilTheEngineHandsItBack)
 {
     const std::string longName(300, 'n');
-    PresetManager::sendEntirePatchToAudio(patch, *ring, longName.c_str(), host.clapHost(), nullptr);
+    ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, *names, longName.c_str(),
+                                                      host.clapHost(), nullptr));
     const char *first = drain(*ring)[0].text;
     EXPECT_EQ(std::string(first), longName.substr(0, 255));
 
-    for (int i = 1; i < 128; ++i)
+    // The engine (absent here) hands nothing back: every slot stays as it was written.
+    std::vector<const char *> texts{first};
+    for (size_t i = 1; i < quorvel::plenna::NameStore::slotCount; ++i)
     {
-        PresetManager::sendEntirePatchToAudio(patch, *ring, "later", host.clapHost(), nullptr);
-        const auto got = drain(*ring);
-        EXPECT_NE(got[0].text, first) << i;
+        ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(
+            patch, *ring, *names, std::to_string(i).c_str(), host.clapHost(), nullptr));
+        texts.push_back(drain(*ring)[0].text);
     }
+    for (size_t i = 1; i < texts.size(); ++i)
+        ASSERT_EQ(std::string(texts[i]), std::to_string(i));
     EXPECT_EQ(std::string(first), longName.substr(0, 255));
-    PresetManager::sendEntirePatchToAudio(patch, *ring, "reused", host.clapHost(), nullptr);
+
+    // With every slot held, a transfer is refused whole.
+    EXPECT_FALSE(PresetManager::sendEntirePatchToAudio(patch, *ring, *names, "refused",
+                                                       host.clapHost(), nullptr));
+    EXPECT_TRUE(ring->empty());
+    names->handBack();
+    ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(patch, *ring, *names, "reused",
+                                                      host.clapHost(), nullptr));
     EXPECT_EQ(drain(*ring)[0].text, first);
+    EXPECT_STREQ(first, "reused");
 }
 
 TEST_F(PatchTransfer, WithoutAHostNothingIsSentAndWithoutParamsNoFlushIsAsked)
 {
-    PresetManager::sendEntirePatchToAudio(patch, *ring, "x", nullptr, nullptr);
+    PresetManager::sendEntirePatchToAudio(patch, *ring, *names, "x", nullptr, nullptr);
     EXPECT_TRUE(ring->empty());
 
     host.withhold(CLAP_EXT_PARAMS);
-    PresetManager::sendEntirePatchToAudio(patch, *ring, "x", host.clapHost(), nullptr);
+    PresetManager::sendEntirePatchToAudio(patch, *ring, *names, "x", host.clapHost(), nullptr);
     EXPECT_EQ(drain(*ring).size(), 96u);
     EXPECT_EQ(host.flushRequests(), 0u);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "ovk/filtersplusplus/filter_payload.h"
 #include "patch/patch.h"
 #include "plugin_fixture.h"
@@ -24,8 +25,8 @@ namespace fpp = ovk::filtersplusplus;
 
 /**
  * Patch texts that walk both filters through configurations of every model, and
- * through every routing and switch. Only valid configurations: an invalid one is
- * logged, and a log line is allowed to allocate.
+ * through every routing and switch, and one configuration no model has (a filter
+ * that cannot be prepared is reported).
  */
 std::vector<std::string> patchTexts()
 {
@@ -62,6 +63,10 @@ std::vector<std::string> patchTexts()
         p.routingNode.oversample.value = static_cast<float>((i / 4) % 2);
         texts.push_back(p.toState());
     }
+    Patch invalid;
+    invalid.filterNodes[0].filterModel = fpp::FilterModel::Comb;
+    invalid.filterNodes[0].filterConfig.pt = fpp::Passband::Bell;
+    texts.push_back(invalid.toState());
     return texts;
 }
 
@@ -96,6 +101,11 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
             events->addParamValue(static_cast<uint32_t>(unit(rng) * frames), info.id, v,
                                   b % 2 ? info.cookie : nullptr);
         }
+        // Events the plug-in does not take, in every block, as some hosts send them.
+        events->addNoteOn(b % frames, 60, 1.0);
+        clap_event_midi_t midi{};
+        midi.header = {sizeof(midi), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
+        events->add(midi.header);
         automation.push_back(std::move(events));
     }
     std::vector<plenna::testhost::OutputEvents> outs(blocks);
@@ -152,6 +162,55 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
     EXPECT_EQ(counts.locks, 0u);
     EXPECT_EQ(counts.sleeps, 0u);
     EXPECT_TRUE(finite);
+}
+
+TEST(RealTimeSafetyEngine, EditsWithoutAGestureNeitherAllocateNorLock)
+{
+    // The editor's type-in and "Set to Default" edit without a gesture.
+    auto engine = std::make_unique<quorvel::plenna::Engine>();
+    engine->setSampleRate(48000);
+    using M = quorvel::plenna::Engine::MainToAudioMsg;
+    const auto &params = engine->patch.params;
+    std::vector<float> inL(64, 0.1f), inR(64, 0.1f), outL(64), outR(64);
+    float *ins[2]{inL.data(), inR.data()}, *outsData[2]{outL.data(), outR.data()};
+    clap_audio_buffer_t inBuf{ins, nullptr, 2, 0, 0}, outBuf{outsData, nullptr, 2, 0, 0};
+    clap_process_t proc{};
+    proc.frames_count = 64;
+    proc.audio_inputs = &inBuf;
+    proc.audio_outputs = &outBuf;
+    proc.audio_inputs_count = 1;
+    proc.audio_outputs_count = 1;
+    plenna::testhost::InputEvents none;
+    plenna::testhost::OutputEvents out;
+    out.reserve(1000);
+    proc.in_events = none.clap();
+    proc.out_events = out.clap();
+    uint64_t blockPos{0};
+
+    plenna::rthooks::resetCounts();
+    for (int b = 0; b < 400; ++b)
+    {
+        const auto *p = params[static_cast<size_t>(b) % params.size()];
+        M m{};
+        m.kind = M::EDIT_PARAM;
+        m.id = p->meta.id;
+        m.value = p->meta.defaultVal;
+        engine->mainToAudio.push(m);
+        std::thread audio([&] {
+            plenna::rthooks::Watch watch;
+            engine->process(&proc, blockPos, [](const clap_event_header_t *) {});
+        });
+        audio.join();
+    }
+    const auto counts = plenna::rthooks::counted();
+    EXPECT_EQ(counts.allocations, 0u);
+    EXPECT_EQ(counts.locks, 0u);
+    EXPECT_EQ(counts.sleeps, 0u);
+
+    testing::internal::CaptureStdout();
+    engine->onMainThread();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(" Non-begin/end bound param edit for '"),
+              std::string::npos);
 }
 
 TEST(RealTimeHooks, SeeWhatTheWatchedThreadDoes)

@@ -2,6 +2,8 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,69 @@ TEST_F(StateTest, LoadThenSaveSavesTheLoadedStateWithoutAFlushBetween)
     EXPECT_EQ(plugin->paramValue(mixId), 0.3f);
 }
 
+TEST_F(StateTest, StateLoadedIntoAnInactivePluginShowsAtOnce)
+{
+    // A: one block whose events set every parameter to a random in-range value.
+    auto a = make();
+    ASSERT_TRUE(a->activate(48000, 1, 256));
+    ASSERT_TRUE(a->startProcessing());
+    plenna::testhost::InputEvents events;
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (uint32_t i = 0; i < a->paramCount(); ++i)
+    {
+        const auto info = *a->paramInfo(i);
+        auto v = info.min_value + unit(rng) * (info.max_value - info.min_value);
+        if (info.flags & CLAP_PARAM_IS_STEPPED)
+            v = std::round(v);
+        events.addParamValue(0, info.id, v);
+    }
+    std::vector<float> in(256), outL(256), outR(256);
+    plenna::testhost::OutputEvents out;
+    a->process(in.data(), in.data(), outL.data(), outR.data(), 256, events, out);
+    const auto saved = a->saveState();
+    ASSERT_TRUE(saved);
+    Patch expected;
+    expected.fromState(text(*saved));
+
+    struct Case
+    {
+        const char *what;
+        StreamKnobs knobs;
+    };
+    for (const auto &c : {Case{"whole", {}}, Case{"17 bytes per read", {.maxChunk = 17}}})
+    {
+        auto b = make();
+        const auto rescansBefore = host.paramRescans().size();
+        ASSERT_TRUE(b->loadState(*saved, c.knobs)) << c.what;
+        EXPECT_GT(host.paramRescans().size(), rescansBefore) << c.what;
+        for (const auto *p : expected.params)
+        {
+            EXPECT_EQ(b->paramValue(p->meta.id), p->value) << c.what << ": " << p->meta.name;
+        }
+        const auto again = b->saveState();
+        ASSERT_TRUE(again) << c.what;
+        EXPECT_EQ(text(*again), text(*saved)) << c.what;
+    }
+}
+
+TEST_F(StateTest, WhileActiveTheHostIsToldToRereadOnlyOnceTheValuesHaveLanded)
+{
+    ASSERT_TRUE(plugin->activate(48000, 1, 256));
+    ASSERT_TRUE(plugin->startProcessing());
+    const auto rescansBefore = host.paramRescans().size();
+    ASSERT_TRUE(plugin->loadState(stateOf(textWith(mixId, 0.3f))));
+    plugin->runMainThreadCallback();
+    EXPECT_EQ(host.paramRescans().size(), rescansBefore);
+    EXPECT_EQ(plugin->paramValue(mixId), 1.0);
+
+    run(256);
+    EXPECT_TRUE(plugin->runMainThreadCallback());
+    ASSERT_GT(host.paramRescans().size(), rescansBefore);
+    EXPECT_TRUE(host.paramRescans().back() & CLAP_PARAM_RESCAN_VALUES);
+    EXPECT_EQ(plugin->paramValue(mixId), 0.3f);
+}
+
 TEST_F(StateTest, OlderVersionsAreConverted)
 {
     const std::string v1 = "<patch id=\"org.quorvel.plen-na\" version=\"1\" name=\"Old\"><params>"
@@ -147,6 +212,29 @@ TEST_F(StateTest, ShortTransfersStillMoveTheWholeState)
     EXPECT_EQ(text(*chunked), whole);
 }
 
+TEST_F(StateTest, LongStatesAreReadWholeAndHugeOrDeepOnesRefused)
+{
+    // About 9000 elements of an id this version does not know, then the known values.
+    auto withUnknown = textWith(mixId, 0.6f);
+    std::string unknown;
+    while (unknown.size() < 200000)
+        unknown += "<p id=\"99999\" v=\"0.000000\" />";
+    withUnknown.insert(withUnknown.find("<params>") + 8, unknown);
+    ASSERT_TRUE(plugin->loadState(stateOf(withUnknown), StreamKnobs{.maxChunk = 100}));
+    EXPECT_EQ(plugin->paramValue(mixId), 0.6f);
+
+    std::string nested = textWith(mixId, 0.2f);
+    for (int i = 0; i < 100; ++i)
+        nested.insert(nested.find("</params>"), "<a>");
+    std::string huge = textWith(mixId, 0.2f);
+    huge.insert(huge.find("</params>"), Patch::maxTextBytes, ' ');
+    for (const auto *refused : {&nested, &huge})
+    {
+        EXPECT_FALSE(plugin->loadState(stateOf(*refused)));
+        EXPECT_EQ(plugin->paramValue(mixId), 0.6f);
+    }
+}
+
 TEST_F(StateTest, SaveGivesUpOnAStreamThatStopsTakingBytesOrFails)
 {
     plenna::testhost::MemoryOStream stalled(StreamKnobs{.stallAfter = 50});
@@ -162,7 +250,9 @@ TEST_F(StateTest, SaveGivesUpOnAStreamThatStopsTakingBytesOrFails)
 
 TEST_F(StateTest, LoadThatNoLongerFitsTheQueueIsRefusedWholeAndAudioStillRuns)
 {
-    // Nothing drains the engine's queue: the host never flushes an inactive plug-in.
+    // Nothing drains the engine's queue: the plug-in is active, but the host neither
+    // processes nor flushes (an inactive plug-in takes each load at once).
+    ASSERT_TRUE(plugin->activate(48000, 1, 256));
     const auto state = stateOf(Patch{}.toState());
     int loads = 0;
     while (loads < 2000 && plugin->loadState(state))
@@ -170,7 +260,6 @@ TEST_F(StateTest, LoadThatNoLongerFitsTheQueueIsRefusedWholeAndAudioStillRuns)
     EXPECT_GT(loads, 100);
     EXPECT_LT(loads, 2000);
 
-    ASSERT_TRUE(plugin->activate(48000, 1, 256));
     ASSERT_TRUE(plugin->startProcessing());
     std::vector<float> in(256, 0.5f), outL(256), outR(256);
     plenna::testhost::InputEvents events;

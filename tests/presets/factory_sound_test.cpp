@@ -127,7 +127,7 @@ TEST(FactorySound, EveryBuiltInPatchReachesTheEngineAndShapesNoiseAndDrums)
             auto engine = std::make_unique<Engine>();
             engine->setSampleRate(sampleRate);
             Patch editorPatch;
-            pm.loadFactoryPreset(editorPatch, engine->mainToAudio, category, file);
+            pm.loadFactoryPreset(editorPatch, engine->mainToAudio, engine->names, category, file);
             ASSERT_FALSE(engine->mainToAudio.empty());
 
             auto out = render(*engine, signal.in);
@@ -164,7 +164,7 @@ TEST(FactorySound, SelfPlayingPatchesPlayOnSilence)
         auto engine = std::make_unique<Engine>();
         engine->setSampleRate(sampleRate);
         Patch editorPatch;
-        pm.loadFactoryPreset(editorPatch, engine->mainToAudio, "Self Playing", file);
+        pm.loadFactoryPreset(editorPatch, engine->mainToAudio, engine->names, "Self Playing", file);
         auto out = render(*engine, {std::vector<float>(length, 0.f), std::vector<float>(length, 0.f)});
         EXPECT_GT(rms(out.l), 0.01);
         EXPECT_GT(rms(out.r), 0.01);

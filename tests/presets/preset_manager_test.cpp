@@ -64,6 +64,7 @@ struct PresetFixture : ::testing::Test
     plenna_test::TempHome home;
     FakeHost fake;
     std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>();
+    std::unique_ptr<quorvel::plenna::NameStore> names = std::make_unique<quorvel::plenna::NameStore>();
     std::vector<std::string> loaded;
 
     std::unique_ptr<PresetManager> makeManager(bool withHost = true)
@@ -164,7 +165,7 @@ TEST_F(PresetFixture, WorksWithoutAUserFolder)
             EXPECT_EQ(pm->factoryPatchList.size(), 23u);
 
             Patch p;
-            pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 LPF.plenx");
+            pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "K35 LPF.plenx");
             EXPECT_EQ(loaded.back(), "K35 LPF");
         }
         fs::current_path(cwd);
@@ -225,7 +226,7 @@ TEST_F(PresetFixture, SaveAndLoadRoundTripThroughAUserFile)
     EXPECT_TRUE(drain(*ring).empty()) << "a save sends nothing";
 
     Patch editor;
-    pm->loadUserPresetDirect(editor, *ring, file);
+    pm->loadUserPresetDirect(editor, *ring, *names, file);
     EXPECT_EQ(loaded, std::vector<std::string>{"Mine"});
     EXPECT_STREQ(editor.name, "Kept Inside");
     EXPECT_EQ(editor.paramMap.at(500)->value, 12.5f);
@@ -249,7 +250,7 @@ TEST_F(PresetFixture, SaveAndLoadRoundTripThroughAUserFile)
     EXPECT_EQ(burst[tail + 5].filterModel, ovk::filtersplusplus::FilterModel::K35);
     EXPECT_EQ(fake.flushes, 1);
 
-    pm->loadFactoryPreset(editor, *ring, "Sweeps", "K35 HP-LP.plenx");
+    pm->loadFactoryPreset(editor, *ring, *names, "Sweeps", "K35 HP-LP.plenx");
     EXPECT_EQ(fake.extensionQueries, 1) << "the params extension is kept";
     EXPECT_EQ(fake.flushes, 2);
 }
@@ -260,16 +261,16 @@ TEST_F(PresetFixture, LoadsNameAfterTheFile)
     home.write(fs::relative(patches() / "Sub/Deep/x.y.plenx", home.path), "this is not XML");
     Patch p;
     p.paramMap.at(2)->value = 0.25f;
-    pm->loadUserPresetDirect(p, *ring, patches() / "Sub/Deep/x.y.plenx");
+    pm->loadUserPresetDirect(p, *ring, *names, patches() / "Sub/Deep/x.y.plenx");
     EXPECT_EQ(loaded, std::vector<std::string>{"x.y"});
     EXPECT_EQ(p.paramMap.at(2)->value, 1.f) << "malformed text loads the default patch";
     EXPECT_FALSE(drain(*ring).empty());
 
-    pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 HP-LP.plenx");
+    pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "K35 HP-LP.plenx");
     EXPECT_EQ(loaded.back(), "K35 HP-LP");
     EXPECT_EQ(p.filterNodes[0].filterModel, ovk::filtersplusplus::FilterModel::K35);
 
-    pm->loadInit(p, *ring);
+    pm->loadInit(p, *ring, *names);
     EXPECT_EQ(loaded.back(), "Init");
     EXPECT_STREQ(p.name, "Init");
     EXPECT_EQ(p.filterNodes[0].filterModel, ovk::filtersplusplus::FilterModel::None);
@@ -282,10 +283,10 @@ TEST_F(PresetFixture, MissingPatchesChangeNothing)
     auto pm = makeManager();
     Patch p;
     p.paramMap.at(2)->value = 0.25f;
-    pm->loadUserPresetDirect(p, *ring, patches() / "absent.plenx");
-    pm->loadFactoryPreset(p, *ring, "Sweeps", "No Such.plenx");
-    pm->loadFactoryPreset(p, *ring, "Sweeps", "");
-    pm->loadFactoryPreset(p, *ring, "Nowhere", "K35 LPF.plenx");
+    pm->loadUserPresetDirect(p, *ring, *names, patches() / "absent.plenx");
+    pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "No Such.plenx");
+    pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "");
+    pm->loadFactoryPreset(p, *ring, *names, "Nowhere", "K35 LPF.plenx");
     EXPECT_EQ(p.paramMap.at(2)->value, 0.25f);
     EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(drain(*ring).empty());
@@ -310,14 +311,14 @@ TEST_F(PresetFixture, ALoadThatDoesNotFitTheRingQueuesNothing)
     auto before = ring->freeSpace();
     p.paramMap.at(2)->value = 0.25f;
 
-    pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 LPF.plenx");
-    pm->loadInit(p, *ring);
+    pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "K35 LPF.plenx");
+    pm->loadInit(p, *ring, *names);
     EXPECT_EQ(ring->freeSpace(), before);
     EXPECT_EQ(p.paramMap.at(2)->value, 0.25f) << "the editor's patch keeps what the engine has";
     EXPECT_TRUE(loaded.empty());
 
     for (int i = 0; i < 10; ++i)
         ring->pop();
-    pm->loadFactoryPreset(p, *ring, "Sweeps", "K35 LPF.plenx");
+    pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "K35 LPF.plenx");
     EXPECT_EQ(loaded, std::vector<std::string>{"K35 LPF"});
 }

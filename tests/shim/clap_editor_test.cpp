@@ -16,6 +16,8 @@
 #include <plenna/testhost/plugin-library.h>
 #include <plenna/testhost/test-host.h>
 
+#include "../presets/temp_home.h"
+
 namespace
 {
 namespace th = plenna::testhost;
@@ -72,6 +74,8 @@ class ClapEditor : public ::testing::Test
         return children.size() == 1 && children[0].mapped;
     }
 
+    // The editor keeps its zoom and skin in the user folder: each test gets its own.
+    plenna_test::TempHome home;
     th::TestHost host;
     std::unique_ptr<th::HostWindow> window;
     std::unique_ptr<th::PluginLibrary> library;

@@ -10,6 +10,7 @@
 #include <plenna/testhost/plugin-instance.h>
 #include <plenna/testhost/test-host.h>
 
+#include "../presets/temp_home.h"
 #include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
 #include "plugin-clap.h"
 #include "ui/plugin-editor.h"
@@ -43,6 +44,8 @@ class PluginGui : public ::testing::Test
         return dynamic_cast<quorvel::plenna::ui::PluginEditor &>(*plenna->shim->impl->editor);
     }
 
+    // The editor keeps its zoom in the user folder: each test gets its own.
+    plenna_test::TempHome home;
     th::TestHost host;
     std::unique_ptr<th::HostWindow> window;
     Plenna *plenna{nullptr};

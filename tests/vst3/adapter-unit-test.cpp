@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <clap/ext/params.h>
 
@@ -14,6 +17,7 @@
 #include "param-table.h"
 #include "sha1.h"
 #include "transport.h"
+#include "unit-table.h"
 #include "utf16.h"
 
 using namespace clapvst3;
@@ -199,4 +203,65 @@ TEST(Vst3Utf16, RoundTripsAndCutsToCapacity)
     utf8ToUtf16("abcdef\xF0\x9F\x8E\x9B", buffer, 8);
     EXPECT_EQ(utf16ToUtf8(buffer), "abcdef");
     EXPECT_EQ(utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
+
+namespace
+{
+/** A parameter table of one parameter per module path, with ids 1, 2, ... in list order. */
+ParamTable tableOfModules(const std::vector<const char *> &modules)
+{
+    static const std::vector<const char *> *current;
+    current = &modules;
+    clap_plugin_params_t ext{};
+    ext.count = [](const clap_plugin_t *) { return uint32_t(current->size()); };
+    ext.get_info = [](const clap_plugin_t *, uint32_t i, clap_param_info_t *info) {
+        *info = {};
+        info->id = i + 1;
+        std::strncpy(info->module, (*current)[i], sizeof(info->module) - 1);
+        return true;
+    };
+    ParamTable table;
+    table.load(nullptr, &ext);
+    return table;
+}
+
+/** Module path of each parameter as the units give it back, joined with "/". */
+std::vector<std::string> pathsOfParams(const UnitTable &units, uint32_t count)
+{
+    std::map<int32_t, const UnitTable::Unit *> byId;
+    for (uint32_t i = 0; i < units.size(); ++i)
+        byId[units.byIndex(i)->id] = units.byIndex(i);
+    std::vector<std::string> paths;
+    for (uint32_t p = 0; p < count; ++p)
+    {
+        std::string path;
+        for (auto id = units.unitOfParam(p); id != 0; id = byId.at(id)->parentId)
+            path = byId.at(id)->name + (path.empty() ? "" : "/" + path);
+        paths.push_back(path);
+    }
+    return paths;
+}
+} // namespace
+
+TEST(Vst3Units, OneUnitPerModulePathNestedAsThePathWithIdsFromThePathAlone)
+{
+    const std::vector<const char *> modules{"Filter 1", "Synth/Osc", "", "Filter 2", "Synth", "Filter 1"};
+    UnitTable units;
+    units.build(tableOfModules(modules));
+    ASSERT_EQ(units.size(), 5u); // root, Filter 1, Synth, Osc, Filter 2
+    EXPECT_EQ(units.byIndex(0)->id, 0);
+    EXPECT_EQ(units.byIndex(0)->parentId, -1);
+    EXPECT_FALSE(units.byIndex(5));
+    EXPECT_EQ(pathsOfParams(units, 6),
+              (std::vector<std::string>{"Filter 1", "Synth/Osc", "", "Filter 2", "Synth", "Filter 1"}));
+
+    // Another order, a module fewer: every remaining path keeps its unit id.
+    std::map<std::string, int32_t> ids;
+    for (uint32_t p = 0; p < modules.size(); ++p)
+        ids[modules[p]] = units.unitOfParam(p);
+    const std::vector<const char *> other{"Synth", "Filter 2", "Synth/Osc"};
+    UnitTable again;
+    again.build(tableOfModules(other));
+    for (uint32_t p = 0; p < other.size(); ++p)
+        EXPECT_EQ(again.unitOfParam(p), ids.at(other[p])) << other[p];
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -27,6 +28,8 @@
 #include <plenna/testhost/plugin-instance.h>
 #include <plenna/testhost/plugin-library.h>
 #include <plenna/testhost/test-host.h>
+
+#include "../presets/temp_home.h"
 
 namespace testhost = plenna::testhost;
 
@@ -209,6 +212,56 @@ TEST(Vst3InJuce, ShowsTheStereoBusesAndTheParametersWithTheirTexts)
     }
 }
 
+TEST(Vst3InJuce, ParametersArriveInOneGroupPerModule)
+{
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    ClapSide clap;
+    std::map<juce::String, juce::StringArray> namesByGroup;
+    for (const auto &info : clap.params())
+    {
+        SCOPED_TRACE(info.name);
+        auto *hosted = parameterWithId(*vst3, info.id);
+        ASSERT_TRUE(hosted);
+        EXPECT_EQ(hosted->getName(1024), juce::String(info.name));
+        const auto *group = vst3->getParameterTree().getGroupsForParameter(hosted).getLast();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->getName(), juce::String(info.module));
+        namesByGroup[group->getName()].add(info.name);
+    }
+    // Both step LFOs offer "Rate": each under its own module.
+    ASSERT_TRUE(namesByGroup.count("Step LFO 1") && namesByGroup.count("Step LFO 2"));
+    EXPECT_TRUE(namesByGroup["Step LFO 1"].contains("Rate"));
+    EXPECT_TRUE(namesByGroup["Step LFO 2"].contains("Rate"));
+    for (const auto &[group, names] : namesByGroup)
+    {
+        auto unique = names;
+        unique.removeDuplicates(false);
+        EXPECT_EQ(unique.size(), names.size()) << group;
+    }
+}
+
+TEST(Vst3InJuce, EveryStepTextParsesBack)
+{
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    size_t checked = 0;
+    for (auto *p : vst3->getParameters())
+    {
+        const int steps = p->getNumSteps();
+        if (!p->isDiscrete() || steps < 2 || steps > 64)
+            continue;
+        for (int i = 0; i < steps; ++i)
+        {
+            const float normalized = float(i) / float(steps - 1);
+            const auto shown = p->getText(normalized, 1024);
+            EXPECT_FLOAT_EQ(p->getValueForText(shown), normalized) << p->getName(64) << " '" << shown << "'";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
+}
+
 TEST(Vst3InJuce, StateRoundTripsByteIdenticallyWithTheClapState)
 {
     auto vst3 = createVst3();
@@ -226,6 +279,33 @@ TEST(Vst3InJuce, StateRoundTripsByteIdenticallyWithTheClapState)
     ClapSide other;
     other.load(componentState(*vst3));
     EXPECT_EQ(other.plugin->saveState(), clapState);
+}
+
+TEST(Vst3InJuce, ParametersShowTheLoadedStateRightAfterItIsSet)
+{
+    // A project reopened: the host sets the state before it activates and reads the
+    // values back at once (JUCE asks getParamNormalized after setComponentState).
+    const auto state = patchState("Sweeps/Big OB Sweep.plenx");
+    auto vst3 = createVst3();
+    ASSERT_TRUE(vst3);
+    setComponentState(*vst3, state);
+
+    ClapSide clap;
+    clap.load(state);
+    size_t differFromDefault = 0;
+    for (const auto &info : clap.params())
+    {
+        SCOPED_TRACE(info.name);
+        auto *hosted = parameterWithId(*vst3, info.id);
+        ASSERT_TRUE(hosted);
+        const double plain = *clap.plugin->paramValue(info.id);
+        const double range = info.max_value - info.min_value;
+        EXPECT_NEAR(hosted->getValue(), (plain - info.min_value) / range, 1e-6);
+        differFromDefault += plain != info.default_value;
+    }
+    EXPECT_GT(differFromDefault, 10u);
+    // Its next save writes the loaded state, not the defaults.
+    EXPECT_EQ(componentState(*vst3), *clap.plugin->saveState());
 }
 
 TEST(Vst3InJuce, ProcessesAudioIdenticallyToPlennaClapAndFollowsHostAutomation)
@@ -338,6 +418,8 @@ size_t threadCount() { return size_t(std::distance(std::filesystem::directory_it
 
 TEST(Vst3InJuce, OpensTheEditorInTheHostsWindowTenTimesOverWithoutLeaks)
 {
+    // The editor keeps its zoom and skin in the user folder.
+    plenna_test::TempHome home;
     auto vst3 = createVst3();
     ASSERT_TRUE(vst3);
     ASSERT_TRUE(vst3->hasEditor());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "class-id.h"
@@ -88,6 +89,66 @@ TEST(Vst3PlennaModule, ProcessWithoutSamplesAppliesParameterChanges)
         ASSERT_EQ(processor->process(data), kResultOk);
     for (ParamID id : moved)
         EXPECT_NEAR(controller->getParamNormalized(id), 0.25, 1e-6) << "parameter " << id;
+
+    processor->setProcessing(false);
+    component->setActive(false);
+    component->terminate();
+    controller->release();
+    processor->release();
+    component->release();
+}
+
+TEST(Vst3PlennaModule, AStateSetWhileActiveIsAnnouncedOnceItsValuesHaveLanded)
+{
+    Vst3Module module(PLENNA_VST3_FILE);
+    PClassInfo info{};
+    ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
+    IComponent *component = nullptr;
+    ASSERT_EQ(
+        module.factory()->createInstance(info.cid, IComponent::iid, reinterpret_cast<void **>(&component)),
+        kResultOk);
+    StandInRunLoop loop;
+    ASSERT_EQ(component->initialize(&loop), kResultOk);
+    auto *processor = query<IAudioProcessor>(component);
+    auto *controller = query<IEditController>(component);
+    ASSERT_TRUE(processor && controller);
+    RecordingHandler handler;
+    controller->setComponentHandler(&handler);
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    ASSERT_EQ(processor->setProcessing(true), kResultOk);
+
+    constexpr ParamID mix{2};
+    const std::string text{"<patch id=\"org.quorvel.plen-na\" version=\"3\" name=\"Loaded\"><params>"
+                           "<p id=\"2\" v=\"0.300000\" /></params></patch>"};
+    MemoryStream state;
+    state.bytes.assign(text.begin(), text.end());
+    state.bytes.push_back(0);
+    handler.restartFlags = 0;
+    ASSERT_EQ(component->setState(&state), kResultOk);
+    state.position = 0;
+    controller->setComponentState(&state);
+    loop.fireTimers();
+    // Not applied yet: the host is not sent to re-read the old values.
+    EXPECT_FALSE(handler.restartFlags & kParamValuesChanged);
+    EXPECT_NEAR(controller->getParamNormalized(mix), 1.0, 1e-6);
+
+    std::vector<float> left(256), right(256);
+    float *channels[2] = {left.data(), right.data()};
+    AudioBusBuffers in{}, out{};
+    in.numChannels = out.numChannels = 2;
+    in.channelBuffers32 = out.channelBuffers32 = channels;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 256;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+    ASSERT_EQ(processor->process(data), kResultOk);
+    loop.fireTimers();
+    EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
+    EXPECT_NEAR(controller->getParamNormalized(mix), 0.3, 1e-6);
 
     processor->setProcessing(false);
     component->setActive(false);

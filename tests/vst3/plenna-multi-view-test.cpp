@@ -15,6 +15,7 @@
 
 #include <plenna/testhost/host-window.h>
 
+#include "../presets/temp_home.h"
 #include "vst3-test-host.h"
 
 using namespace Steinberg;
@@ -95,6 +96,8 @@ class PlennaView : public ::testing::Test
         return result;
     }
 
+    // The editor keeps its zoom and skin in the user folder: each test gets its own.
+    plenna_test::TempHome home;
     Vst3Module module{PLENNA_VST3_FILE};
     std::unique_ptr<plenna::testhost::HostWindow> window;
     IComponent *component{nullptr};

@@ -163,6 +163,8 @@ tresult PLUGIN_API PluginInstance::queryInterface(const TUID iid, void **obj)
         found = static_cast<IEditController *>(this);
     else if (FUnknownPrivate::iidEqual(iid, IProcessContextRequirements::iid))
         found = static_cast<IProcessContextRequirements *>(this);
+    else if (FUnknownPrivate::iidEqual(iid, IUnitInfo::iid))
+        found = static_cast<IUnitInfo *>(this);
     *obj = found;
     if (!found)
         return kNoInterface;
@@ -205,6 +207,7 @@ tresult PLUGIN_API PluginInstance::initialize(FUnknown *context)
     pluginGui = static_cast<const clap_plugin_gui_t *>(ext(CLAP_EXT_GUI));
     readPorts();
     params.load(plugin, pluginParams);
+    units.build(params);
 
     if (context)
     {
@@ -643,7 +646,7 @@ tresult PLUGIN_API PluginInstance::getParameterInfo(int32 paramIndex, ParameterI
     utf8ToUtf16(p->name, reinterpret_cast<char16_t *>(info.shortTitle), std::size(info.shortTitle));
     info.stepCount = ParamTable::stepCount(*p);
     info.defaultNormalizedValue = ParamTable::toNormalized(*p, p->default_value);
-    info.unitId = kRootUnitId;
+    info.unitId = units.unitOfParam(uint32_t(paramIndex));
     if (p->flags & CLAP_PARAM_IS_AUTOMATABLE)
         info.flags |= ParameterInfo::kCanAutomate;
     if (p->flags & CLAP_PARAM_IS_READONLY)
@@ -738,6 +741,23 @@ IPlugView *PLUGIN_API PluginInstance::createView(FIDString name)
     return view;
 }
 
+// ---------------------------------------------------------------- IUnitInfo
+
+int32 PLUGIN_API PluginInstance::getUnitCount() { return int32(units.size()); }
+
+tresult PLUGIN_API PluginInstance::getUnitInfo(int32 unitIndex, UnitInfo &info)
+{
+    const auto *unit = unitIndex >= 0 ? units.byIndex(uint32_t(unitIndex)) : nullptr;
+    if (!unit)
+        return kInvalidArgument;
+    info = {};
+    info.id = unit->id;
+    info.parentUnitId = unit->parentId;
+    info.programListId = kNoProgramListId;
+    utf8ToUtf16(unit->name.c_str(), reinterpret_cast<char16_t *>(info.name), std::size(info.name));
+    return kResultOk;
+}
+
 // ---------------------------------------------------------------- host services
 
 void PluginInstance::rescanParams(clap_param_rescan_flags flags)
@@ -749,7 +769,10 @@ void PluginInstance::rescanParams(clap_param_rescan_flags flags)
         restart |= kParamValuesChanged | kParamTitlesChanged;
     // Ranges and the list itself may only change while inactive, when no audio thread reads the table.
     if ((flags & CLAP_PARAM_RESCAN_ALL) && !active)
+    {
         params.load(plugin, pluginParams);
+        units.build(params);
+    }
     requestRestart(restart);
 }
 

@@ -27,12 +27,14 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include "edit-ring.h"
 #include "event-lists.h"
 #include "param-table.h"
 #include "plug-view.h"
 #include "run-loop-bridge.h"
+#include "unit-table.h"
 
 namespace clapvst3
 {
@@ -87,7 +89,8 @@ class ControllerFacet : public Steinberg::Vst::IEditController
 class PluginInstance final : public ComponentFacet,
                              public Steinberg::Vst::IAudioProcessor,
                              public ControllerFacet,
-                             public Steinberg::Vst::IProcessContextRequirements
+                             public Steinberg::Vst::IProcessContextRequirements,
+                             public Steinberg::Vst::IUnitInfo
 {
   public:
     PluginInstance(const clap_plugin_factory_t *factory, std::string pluginId);
@@ -155,6 +158,46 @@ class PluginInstance final : public ComponentFacet,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler *handler) override;
     Steinberg::IPlugView *PLUGIN_API createView(Steinberg::FIDString name) override;
+
+    // IUnitInfo: one unit per CLAP module path, no programs.
+    Steinberg::int32 PLUGIN_API getUnitCount() override;
+    Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo &info) override;
+    Steinberg::int32 PLUGIN_API getProgramListCount() override { return 0; }
+    Steinberg::tresult PLUGIN_API getProgramListInfo(Steinberg::int32, Steinberg::Vst::ProgramListInfo &) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID, Steinberg::int32,
+                                                 Steinberg::Vst::String128) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API getProgramInfo(Steinberg::Vst::ProgramListID, Steinberg::int32,
+                                                 Steinberg::Vst::CString, Steinberg::Vst::String128) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API hasProgramPitchNames(Steinberg::Vst::ProgramListID, Steinberg::int32) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID, Steinberg::int32,
+                                                      Steinberg::int16, Steinberg::Vst::String128) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override { return Steinberg::Vst::kRootUnitId; }
+    Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType, Steinberg::Vst::BusDirection,
+                                               Steinberg::int32, Steinberg::int32,
+                                               Steinberg::Vst::UnitID &) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32, Steinberg::int32, Steinberg::IBStream *) override
+    {
+        return Steinberg::kResultFalse;
+    }
 
     /**
      * Hands the plug-in's timers and descriptors to a Linux run loop (UI thread).
@@ -237,6 +280,7 @@ class PluginInstance final : public ComponentFacet,
     std::thread::id uiThread;
 
     ParamTable params;
+    UnitTable units;
     std::vector<Bus> inputBuses, outputBuses;
     std::vector<NoteBus> noteBuses;
 

@@ -9,6 +9,7 @@
 #include "ovk/filtersplusplus/models.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace ovk::filtersplusplus
@@ -32,6 +33,7 @@ constexpr uint64_t samplesPerControlBlock = 8;
 
 void FilterPayload::clearStateAndMakers()
 {
+    designSettled = false;
     std::fill(std::begin(unitState.registers), std::end(unitState.registers), _mm_setzero_ps());
     for (int lane = 0; lane < 4; ++lane)
     {
@@ -133,6 +135,16 @@ void FilterPayload::loadUnitState()
 
 void FilterPayload::designBlock(float note, float resonance, float extra)
 {
+    const float inputs[3] = {note, resonance, extra};
+    // Bits, not values: -0 and +0 may design differently, and a NaN never repeats a design.
+    const bool sameInputs = std::memcmp(inputs, designInputs, sizeof(inputs)) == 0;
+    if (designSettled && sameInputs)
+        return;
+
+    float lastTargets[filters::numCoefficients], lastDeltas[filters::numCoefficients];
+    std::copy(std::begin(makers[0].targetCoefficients), std::end(makers[0].targetCoefficients), lastTargets);
+    std::copy(std::begin(makers[0].coefficientDeltas), std::end(makers[0].coefficientDeltas), lastDeltas);
+
     for (int lane = 0; lane < 4; ++lane)
     {
         if (!laneActive[lane])
@@ -151,6 +163,19 @@ void FilterPayload::designBlock(float note, float resonance, float extra)
                   makers[lane].targetCoefficients);
     }
     loadUnitState();
+
+    // Settled when this design repeated the last one's target and step and the
+    // kernel's per-sample additions leave every coefficient where it is.
+    bool atRest = sameInputs &&
+                  std::memcmp(lastTargets, makers[0].targetCoefficients, sizeof(lastTargets)) == 0 &&
+                  std::memcmp(lastDeltas, makers[0].coefficientDeltas, sizeof(lastDeltas)) == 0;
+    for (int k = 0; k < filters::numCoefficients && atRest; ++k)
+    {
+        const __m128 c = unitState.coefficients[k];
+        atRest = _mm_movemask_ps(_mm_cmpeq_ps(_mm_add_ps(c, unitState.coefficientDeltas[k]), c)) == 0xF;
+    }
+    designSettled = atRest;
+    std::copy(std::begin(inputs), std::end(inputs), designInputs);
 }
 
 std::vector<ModelConfig> FilterPayload::availableModelConfigurations(FilterModel model, bool sort)

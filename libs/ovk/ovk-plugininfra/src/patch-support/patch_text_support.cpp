@@ -4,6 +4,8 @@
  */
 #include "ovk/plugininfra/patch-support/patch_text_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 
 namespace ovk::plugininfra::patch_support
@@ -22,6 +24,10 @@ const char *toString(StateReadResult r)
         return "No Version in Patch";
     case StateReadResult::NoParams:
         return "No Params Element";
+    case StateReadResult::TooLong:
+        return "Patch text too long";
+    case StateReadResult::TooDeep:
+        return "Patch text nested too deeply";
     }
     return "Unknown";
 }
@@ -49,14 +55,71 @@ size_t utf8PrefixLength(std::string_view text, size_t maxBytes)
     return len;
 }
 
-size_t tagLimitedPrefixLength(std::string_view text, size_t maxTags)
+std::optional<std::string> elementsWithinDepth(std::string_view text, size_t maxDepth)
 {
-    size_t tags{0};
-    for (size_t i = 0; i < text.size(); ++i)
+    std::string out;
+    out.reserve(text.size());
+    size_t depth{0};
+    size_t i{0};
+    // Drops text[i..] up to and including the first `end`; the rest when there is none.
+    auto skipPast = [&](std::string_view end) {
+        const auto at = text.find(end, i);
+        i = at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    while (i < text.size())
     {
-        if (text[i] == '<' && ++tags > maxTags)
-            return i;
+        if (text[i] != '<')
+        {
+            const auto next = std::min(text.find('<', i), text.size());
+            out.append(text.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        const auto rest = text.substr(i);
+        const auto c = rest.size() > 1 ? static_cast<unsigned char>(rest[1]) : 0;
+        if (rest.starts_with("<!--"))
+        {
+            skipPast("-->");
+        }
+        else if (rest.starts_with("<![CDATA["))
+        {
+            skipPast("]]>");
+        }
+        else if (c == '/')
+        {
+            // An end tag; the parser checks its name.
+            const auto end = std::min(text.find('>', i), text.size() - 1);
+            out.append(text.substr(i, end + 1 - i));
+            i = end + 1;
+            if (depth > 0)
+                --depth;
+        }
+        else if (std::isalpha(c) || c == '_' || c >= 127)
+        {
+            // A start tag: its end is the first ">" outside quotes.
+            size_t j = i + 1;
+            char quote{0};
+            for (; j < text.size(); ++j)
+            {
+                if (quote)
+                    quote = text[j] == quote ? 0 : quote;
+                else if (text[j] == '"' || text[j] == '\'')
+                    quote = text[j];
+                else if (text[j] == '>')
+                    break;
+            }
+            const bool closed = j < text.size();
+            const bool empty = closed && text[j - 1] == '/';
+            out.append(text.substr(i, std::min(j + 1, text.size()) - i));
+            i = j + 1;
+            if (closed && !empty && ++depth > maxDepth)
+                return std::nullopt;
+        }
+        else
+        {
+            skipPast(">");
+        }
     }
-    return text.size();
+    return out;
 }
 } // namespace ovk::plugininfra::patch_support

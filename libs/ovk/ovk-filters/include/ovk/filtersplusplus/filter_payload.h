@@ -48,6 +48,15 @@ struct FilterPayload
     filters::FilterSubType filterSubType{0};
     /** Per-lane comb delay memory, owned by the payload's owner. */
     float *delayBuffers[4]{nullptr, nullptr, nullptr, nullptr};
+    /**
+     * The last design left nothing to glide: designing again from the same inputs
+     * would rewrite the unit state with the bits it already holds. A settled glide
+     * keeps a step near 2^-27 that no longer moves its coefficient, so the test is
+     * on the sums, not on a zero step. Cleared with the filter state.
+     */
+    bool designSettled{false};
+    /** Note, resonance and extra of the last design. */
+    float designInputs[3]{};
 
     /**
      * Sets the filter up from silence for a model and configuration at
@@ -63,6 +72,8 @@ struct FilterPayload
      * Designs the coming control block (note in semitones relative to 440 Hz,
      * resonance, extra) for lane 0, shares it with lane 1 and loads the unit
      * state; the design glides on from where the kernel left the coefficients.
+     * Skipped when the inputs are bit for bit the last design's and that design
+     * settled (designSettled), since it would change nothing.
      */
     void designBlock(float note, float resonance, float extra);
 

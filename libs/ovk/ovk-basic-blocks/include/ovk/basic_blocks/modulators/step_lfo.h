@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -40,6 +41,10 @@ template <int blockSize> struct StepLFO
 
     float lastRate{-10000.f};
     double rateMultiplier{0.0};
+    /** Besides lastRate, what phaseIncrement was computed from: tempo bits, sample rate, step count (0: per step). */
+    uint64_t incrementTempoBits{0};
+    double incrementSampleRateInv{0.0};
+    int64_t incrementSteps{-1};
     /** -1 to 1. */
     float output{0.f};
     /** Position within the current step, 0 to 1. */
@@ -76,6 +81,16 @@ template <int blockSize> struct StepLFO
     /** Advances one control block and computes `output`. */
     void processBlock(float rate)
     {
+        advance(rate);
+        updateOutput();
+    }
+
+    /**
+     * Advances one control block and leaves `output` as it was: for a caller that
+     * does not read the output this block (shaping costs as much as stepping).
+     */
+    void advance(float rate)
+    {
         phase += phaseIncrement;
         const int64_t steps = stepCount();
         while (phase > 1.0)
@@ -88,8 +103,10 @@ template <int blockSize> struct StepLFO
             window[0] = storage->data[stepIndex & (maxSteps - 1)];
         }
         updateIncrement(rate);
-        output = std::clamp(shape(static_cast<float>(phase)), -1.f, 1.f);
     }
+
+    /** `output` at the current phase, as the last advance would have left it. */
+    void updateOutput() { output = std::clamp(shape(static_cast<float>(phase)), -1.f, 1.f); }
 
     /** The step being played, 0 to steps - 1. */
     int64_t currentStep() const
@@ -113,6 +130,15 @@ template <int blockSize> struct StepLFO
 
     void updateIncrement(float rate)
     {
+        // Rate, tempo and step count seldom change between blocks: divide only when one does.
+        const auto tempoBits = std::bit_cast<uint64_t>(transport->tempo);
+        const int64_t steps = storage->rateIsForSingleStep ? 0 : stepCount();
+        if (rate == lastRate && tempoBits == incrementTempoBits && sampleRateInv == incrementSampleRateInv &&
+            steps == incrementSteps)
+            return;
+        incrementTempoBits = tempoBits;
+        incrementSampleRateInv = sampleRateInv;
+        incrementSteps = steps;
         if (rate != lastRate)
         {
             rateMultiplier = std::pow(2.0, static_cast<double>(rate));

@@ -52,10 +52,12 @@ template <typename PatchT, typename ParamT> struct PatchBase
     static constexpr const char *patchId{"org.quorvel.plen-na"};
     static constexpr int currentVersion{3};
     /**
-     * A patch text has about a hundred tags; beyond this many a text is read only up
-     * to the tag that exceeds it, as if it had been cut there.
+     * A patch nests three elements deep; a text nested deeper than this is refused
+     * whole, since the XML parser would follow it down its stack.
      */
-    static constexpr size_t maxTags{4096};
+    static constexpr size_t maxDepth{32};
+    /** Bytes; far beyond any patch (about 6 kB), so a longer text is refused whole. */
+    static constexpr size_t maxTextBytes{16 * 1024 * 1024};
 
     /** Appends p to the list and indexes it by id; construction only. */
     void pushSingleParam(ParamT *p)
@@ -144,14 +146,21 @@ template <typename PatchT, typename ParamT> struct PatchBase
 
     StateReadResult readInto(PatchT &patch, const std::string &text)
     {
+        if (text.size() > maxTextBytes)
+        {
+            complain(__FILE__, __LINE__, "Patch text too long");
+            return StateReadResult::TooLong;
+        }
+        const auto elements = elementsWithinDepth(text, maxDepth);
+        if (!elements)
+        {
+            complain(__FILE__, __LINE__, "Patch text nested too deeply");
+            return StateReadResult::TooDeep;
+        }
         // The parser's error state is deliberately ignored: what it built before a
         // fault is used.
         TiXmlDocument doc;
-        auto usable = tagLimitedPrefixLength(text, maxTags);
-        if (usable == text.size())
-            doc.Parse(text.c_str());
-        else
-            doc.Parse(text.substr(0, usable).c_str());
+        doc.Parse(elements->c_str());
 
         auto *patchEl = doc.FirstChildElement("patch");
         if (!patchEl)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ovk::plugininfra::patch_support
@@ -16,7 +18,11 @@ enum struct StateReadResult
     NoPatchElement,
     WrongId,
     NoVersion,
-    NoParams
+    NoParams,
+    /** Longer than any patch could be; nothing was read. */
+    TooLong,
+    /** Nested deeper than any patch is; nothing was read. */
+    TooDeep
 };
 
 /** The reason of a rejection as the reader reports it ("Accepted" when accepted). */
@@ -36,9 +42,16 @@ void complain(const char *file, int line, std::string_view message);
 size_t utf8PrefixLength(std::string_view text, size_t maxBytes);
 
 /**
- * The length of the longest prefix of text that holds at most maxTags "<" characters.
- * The XML parser recurses once per nesting level, so a text nested deeply enough
- * would exhaust the stack; bounding the tags bounds the depth.
+ * The elements and character data of an XML text, ready for the XML parser, or
+ * nothing when elements nest deeper than maxDepth.
+ *
+ * The parser recurses once per nesting level, so a text nested deeply enough would
+ * exhaust the stack. The depth is measured here with the parser's own reading of
+ * tags, attribute quotes and end tags; the markup a patch never uses and whose
+ * extent the parser judges differently (declarations, comments, CDATA, processing
+ * instructions, anything else after "<!" or "<?", and a "<" that starts no name)
+ * is dropped, so that what the parser gets nests exactly as measured. Text of any
+ * length that stays within the depth passes whole.
  */
-size_t tagLimitedPrefixLength(std::string_view text, size_t maxTags);
+std::optional<std::string> elementsWithinDepth(std::string_view text, size_t maxDepth);
 } // namespace ovk::plugininfra::patch_support

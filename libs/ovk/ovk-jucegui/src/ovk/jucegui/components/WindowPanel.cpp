@@ -1,0 +1,32 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include "ovk/jucegui/components/WindowPanel.h"
+
+#include "ovk/jucegui/accessibility/KeyboardTraverser.h"
+
+namespace ovk::jucegui::components
+{
+WindowPanel::WindowPanel() : style::StyleConsumer(Styles::styleClass)
+{
+    setAccessible(true);
+    setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+    setTitle("Application Window");
+}
+
+std::unique_ptr<juce::ComponentTraverser> WindowPanel::createKeyboardFocusTraverser()
+{
+    if (useKeyboardTraverser)
+        return std::make_unique<accessibility::KeyboardTraverser>();
+    return std::make_unique<juce::KeyboardFocusTraverser>();
+}
+
+void WindowPanel::paint(juce::Graphics &g)
+{
+    g.setGradientFill(juce::ColourGradient::vertical(getColour(Styles::bgstart), 0.f,
+                                                     getColour(Styles::bgend),
+                                                     static_cast<float>(getHeight())));
+    g.fillRect(getLocalBounds());
+}
+} // namespace ovk::jucegui::components

@@ -1,0 +1,187 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include "ovk/jucegui/components/ComponentStyles.h"
+#include "ovk/jucegui/style/StyleSheet.h"
+
+namespace ovk::jucegui::style
+{
+namespace
+{
+using namespace components::styles;
+
+// Base order is lookup order: the first base that has a value wins.
+void registerToolkitClasses()
+{
+    using S = StyleSheet;
+
+    S::addClass(Base::styleClass)
+        .withProperty(Base::background)
+        .withProperty(Base::background_hover);
+    S::addClass(SelectableRegion::styleClass).withProperty(SelectableRegion::backgroundSelected);
+    S::addClass(Outlined::styleClass)
+        .withProperty(Outlined::outline)
+        .withProperty(Outlined::brightoutline);
+    S::addClass(ValueBearing::styleClass)
+        .withProperty(ValueBearing::value)
+        .withProperty(ValueBearing::value_hover)
+        .withProperty(ValueBearing::valuelabel)
+        .withProperty(ValueBearing::valuelabel_hover)
+        .withProperty(ValueBearing::valuebg);
+    S::addClass(ModulationValueBearing::styleClass)
+        .withProperty(ModulationValueBearing::modulation_value)
+        .withProperty(ModulationValueBearing::modulation_value_off)
+        .withProperty(ModulationValueBearing::modulation_value_hover)
+        .withProperty(ModulationValueBearing::modulation_value_hover_off)
+        .withProperty(ModulationValueBearing::modulation_opposite_value)
+        .withProperty(ModulationValueBearing::modulation_opposite_value_off)
+        .withProperty(ModulationValueBearing::modulation_opposite_value_hover)
+        .withProperty(ModulationValueBearing::modulation_opposite_value_hover_off)
+        .withProperty(ModulationValueBearing::modulated_by_selected)
+        .withProperty(ModulationValueBearing::modulated_by_other);
+    S::addClass(ValueGutter::styleClass)
+        .withProperty(ValueGutter::gutter)
+        .withProperty(ValueGutter::gutter_hover);
+    S::addClass(GraphicalHandle::styleClass)
+        .withProperty(GraphicalHandle::handle)
+        .withProperty(GraphicalHandle::handle_hover)
+        .withProperty(GraphicalHandle::modulation_handle)
+        .withProperty(GraphicalHandle::modulation_handle_hover)
+        .withProperty(GraphicalHandle::handle_outline);
+    S::addClass(BaseLabel::styleClass)
+        .withProperty(BaseLabel::labelcolor)
+        .withProperty(BaseLabel::labelcolor_hover)
+        .withProperty(BaseLabel::labelfont);
+    S::addClass(PushButton::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withProperty(PushButton::fill)
+        .withProperty(PushButton::fill_hover)
+        .withProperty(PushButton::fill_pressed);
+    S::addClass(PopupMenu::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withProperty(PopupMenu::hightlightbackground)
+        .withProperty(PopupMenu::hightlighttextcolor)
+        .withProperty(PopupMenu::menufont);
+    S::addClass(NamedPanel::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(SelectableRegion::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withProperty(NamedPanel::labelrule)
+        .withProperty(NamedPanel::selectedtab)
+        .withProperty(NamedPanel::accentedPanel);
+    S::addClass(NamedPanelDivider::styleClass).withBaseClass(Outlined::styleClass);
+    S::addClass(Label::styleClass).withBaseClass(BaseLabel::styleClass);
+    S::addClass(RuledLabel::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(Outlined::styleClass);
+    S::addClass(GlyphPainter::styleClass).withBaseClass(BaseLabel::styleClass);
+    S::addClass(WindowPanel::styleClass)
+        .withProperty(WindowPanel::bgstart)
+        .withProperty(WindowPanel::bgend);
+    S::addClass(ContinuousParamEditor::styleClass)
+        .withBaseClass(ValueBearing::styleClass)
+        .withBaseClass(ModulationValueBearing::styleClass)
+        .withBaseClass(GraphicalHandle::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(ValueGutter::styleClass);
+    S::addClass(VSlider::styleClass).withBaseClass(ContinuousParamEditor::styleClass);
+    S::addClass(HSlider::styleClass).withBaseClass(ContinuousParamEditor::styleClass);
+    S::addClass(Knob::styleClass)
+        .withBaseClass(ContinuousParamEditor::styleClass)
+        .withProperty(Knob::knobbase);
+    S::addClass(ToggleButton::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(PushButton::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(ValueBearing::styleClass);
+    S::addClass(MenuButton::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(PushButton::styleClass)
+        .withProperty(MenuButton::menuarrow_hover);
+    S::addClass(TextPushButton::styleClass)
+        .withBaseClass(PushButton::styleClass)
+        .withBaseClass(BaseLabel::styleClass);
+    S::addClass(GlyphButton::styleClass)
+        .withBaseClass(PushButton::styleClass)
+        .withBaseClass(BaseLabel::styleClass);
+    S::addClass(MultiSwitch::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(ValueBearing::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withProperty(MultiSwitch::unselected_hover);
+    S::addClass(JogUpDownButton::styleClass)
+        .withBaseClass(PushButton::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(ValueBearing::styleClass)
+        .withProperty(JogUpDownButton::jogbutton_hover);
+    S::addClass(DraggableTextEditableValue::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(ValueBearing::styleClass);
+    S::addClass(SevenSegmentControl::styleClass).withBaseClass(BaseLabel::styleClass);
+    S::addClass(VUMeter::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withProperty(VUMeter::vu_gutter)
+        .withProperty(VUMeter::vu_gradstart)
+        .withProperty(VUMeter::vu_gradend)
+        .withProperty(VUMeter::vu_overload);
+    S::addClass(ToolTip::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withProperty(ToolTip::datafont);
+    S::addClass(ScrollBar::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(Outlined::styleClass);
+    S::addClass(Viewport::styleClass).withBaseClass(Base::styleClass);
+    S::addClass(TabbedComponent::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withProperty(TabbedComponent::tabSelectedLabelColor)
+        .withProperty(TabbedComponent::tabUnselectedLabelColor)
+        .withProperty(TabbedComponent::tabUnselectedLabelColor_hover)
+        .withProperty(TabbedComponent::tabSelectedFillColor)
+        .withProperty(TabbedComponent::tabSelectedFillColor_hover)
+        .withProperty(TabbedComponent::tabUnselectedOutlineColor);
+    S::addClass(TypeInOverlay::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(ValueBearing::styleClass);
+    S::addClass(TextEditor::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withBaseClass(ValueGutter::styleClass);
+    S::addClass(TabularizedTreeViewer::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withProperty(TabularizedTreeViewer::togglebox_color)
+        .withProperty(TabularizedTreeViewer::toggleglyph_color)
+        .withProperty(TabularizedTreeViewer::toggleglyphhover_color)
+        .withProperty(TabularizedTreeViewer::connector_color);
+    S::addClass(CompactPlot::styleClass)
+        .withProperty(CompactPlot::plotAxis)
+        .withProperty(CompactPlot::plotLine)
+        .withProperty(CompactPlot::plotGradStart)
+        .withProperty(CompactPlot::plotGradEnd);
+    S::addClass(ModalBase::styleClass)
+        .withBaseClass(Base::styleClass)
+        .withBaseClass(Outlined::styleClass)
+        .withBaseClass(BaseLabel::styleClass)
+        .withProperty(ModalBase::titleFont);
+}
+} // namespace
+
+void StyleSheet::initializeStyleSheets(std::function<void()> userClassInitializations)
+{
+    registerToolkitClasses();
+    userClassInitializations();
+}
+} // namespace ovk::jucegui::style

@@ -1,0 +1,43 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ovk/jucegui/components/ContinuousParamEditor.h"
+
+namespace quorvel::plenna::ui
+{
+struct PluginEditor;
+struct PatchContinuous;
+
+struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Listener
+{
+    /** Bound to a control (its source is edited while the control exists). */
+    MenuValueTypein(PluginEditor &e, ovk::jucegui::components::ContinuousParamEditor *c);
+    /** Bound to a source with no control (the step editor's bars). */
+    MenuValueTypein(PluginEditor &e, PatchContinuous *source);
+
+    void getIdealSize(int &w, int &h) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void textEditorReturnKeyPressed(juce::TextEditor &) override;
+    void textEditorEscapeKeyPressed(juce::TextEditor &) override;
+
+    std::unique_ptr<juce::TextEditor> textEditor;
+    /**
+     * The menu may be torn down after the editor (JUCE deletes its windows
+     * asynchronously), so the editor is held weakly; with it gone, the panels that own
+     * `patchContinuous` are gone too, and the type-in does nothing.
+     */
+    juce::Component::SafePointer<PluginEditor> editor;
+    juce::Component::SafePointer<ovk::jucegui::components::ContinuousParamEditor> control;
+    PatchContinuous *patchContinuous{nullptr};
+
+  private:
+    void makeTextEditor();
+    ovk::jucegui::data::Continuous *boundSource() const;
+};
+} // namespace quorvel::plenna::ui

@@ -1,0 +1,117 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "ovk/plugininfra/log.h"
+
+#include "ui/plugin-editor.h"
+#include "ui/preset-data-binding.h"
+
+namespace quorvel::plenna::ui
+{
+namespace
+{
+constexpr const char *patchPattern = "*.plenx";
+
+juce::File fileFor(const std::filesystem::path &p)
+{
+    return juce::File(juce::String::fromUTF8(p.string().c_str()));
+}
+
+std::filesystem::path pathOf(const juce::File &f)
+{
+    // Linux paths are bytes; JUCE gives them back as UTF-8.
+    return std::filesystem::path(f.getFullPathName().toStdString());
+}
+
+/** The patch name as one file-name component: no separators, no leading dots or blanks. */
+std::string safeFileStem(std::string name)
+{
+    std::replace(name.begin(), name.end(), '/', '_');
+    const auto first = name.find_first_not_of(". ");
+    return first == std::string::npos ? std::string() : name.substr(first);
+}
+} // namespace
+
+juce::File PluginEditor::proposedSaveLocation(const std::filesystem::path &patchesPath,
+                                              const std::filesystem::path &homePath,
+                                              const std::string &patchName)
+{
+    const auto folder = patchesPath.empty() ? homePath : patchesPath;
+    const auto stem = safeFileStem(patchName);
+    if (patchName == "Init" || stem.empty())
+        return fileFor(folder);
+    return fileFor((folder / stem).replace_extension(".plenx"));
+}
+
+void PluginEditor::doLoadPatch()
+{
+    const auto home = pathOf(juce::File::getSpecialLocation(juce::File::userHomeDirectory));
+    const auto start = presetManager->userPatchesPath.empty() ? home : presetManager->userPatchesPath;
+    fileChooser = std::make_unique<juce::FileChooser>("Load Patch", fileFor(start), patchPattern,
+                                                      true, false, nullptr);
+    fileChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                 juce::FileBrowserComponent::canSelectFiles,
+                             [safe = juce::Component::SafePointer<PluginEditor>(this)](
+                                 const juce::FileChooser &c) {
+                                 auto *ed = safe.getComponent();
+                                 if (!ed || c.getResults().size() != 1)
+                                     return;
+                                 ed->loadFromFile(pathOf(c.getResult()));
+                             });
+}
+
+void PluginEditor::doSavePatch()
+{
+    const auto home = pathOf(juce::File::getSpecialLocation(juce::File::userHomeDirectory));
+    fileChooser = std::make_unique<juce::FileChooser>(
+        "Save Patch", proposedSaveLocation(presetManager->userPatchesPath, home, patchCopy.name),
+        patchPattern, true, false, nullptr);
+    fileChooser->launchAsync(juce::FileBrowserComponent::saveMode |
+                                 juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::warnAboutOverwriting,
+                             [safe = juce::Component::SafePointer<PluginEditor>(this)](
+                                 const juce::FileChooser &c) {
+                                 auto *ed = safe.getComponent();
+                                 if (!ed || c.getResults().size() != 1)
+                                     return;
+                                 ed->saveToFile(pathOf(c.getResult()));
+                             });
+}
+
+void PluginEditor::loadFromFile(const std::filesystem::path &file)
+{
+    presetManager->loadUserPresetDirect(patchCopy, mainToAudio, names, file);
+}
+
+bool PluginEditor::saveToFile(const std::filesystem::path &file)
+{
+    // The file carries the new name, so the copy holds it while it is written; the
+    // engine and the selector hear of it only once the file exists, so a failed
+    // save leaves name and modified mark as they were.
+    const std::string oldName = patchCopy.name;
+    const std::string newName = file.stem().string();
+    std::strncpy(patchCopy.name, newName.c_str(), sizeof(patchCopy.name) - 1);
+    patchCopy.name[sizeof(patchCopy.name) - 1] = 0;
+    if (!presetManager->saveUserPresetDirect(patchCopy, file))
+    {
+        std::fill(std::begin(patchCopy.name), std::end(patchCopy.name), 0);
+        std::strncpy(patchCopy.name, oldName.c_str(), sizeof(patchCopy.name) - 1);
+        PLENNA_LOG("Unable to save patch to '{}'", file.string());
+        juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::WarningIcon, "Save Patch",
+            "The patch could not be saved to\n" + juce::String::fromUTF8(file.string().c_str()),
+            "OK", this);
+        return false;
+    }
+    setPatchNameTo(newName);
+    presetBinding->dirtyMark = false;
+    pushToAudio(Engine::MainToAudioMsg::MARK_CLEAN, 1);
+    requestParamsFlush();
+    repaint();
+    return true;
+}
+} // namespace quorvel::plenna::ui

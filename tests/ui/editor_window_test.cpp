@@ -1,0 +1,728 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+// The editor window against a real engine's rings and a small fake host, under
+// Xvfb: opening and closing traffic, the idle step, bindings for every
+// parameter, a knob drag, the preset selector, save and load, the main menu,
+// user defaults, skins and zoom, and screenshots.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ovk/jucegui/components/Knob.h"
+
+#include "jucegui-test-support.h"
+#include "../presets/temp_home.h"
+#include "ui/patch-data-bindings.h"
+#include "ui/plugin-editor.h"
+#include "ui/preset-data-binding.h"
+#include "ui/menu-value-typein.h"
+
+using namespace quorvel::plenna;
+using namespace quorvel::plenna::ui;
+using ToAudio = Engine::MainToAudioMsg;
+using FromAudio = Engine::AudioToUIMsg;
+namespace fs = std::filesystem;
+
+namespace
+{
+/** Offers "clap.params" and counts what the editor asks of it. */
+struct FakeHost
+{
+    clap_host_t host{};
+    clap_host_params_t params{};
+    int flushes{0};
+    int rescans{0};
+    uint32_t rescanFlags{0};
+
+    FakeHost()
+    {
+        host.clap_version = CLAP_VERSION;
+        host.host_data = this;
+        host.name = "editor-test";
+        host.version = "1";
+        host.get_extension = [](const clap_host_t *h, const char *id) -> const void * {
+            auto *self = static_cast<FakeHost *>(h->host_data);
+            return std::string(id) == CLAP_EXT_PARAMS ? &self->params : nullptr;
+        };
+        host.request_callback = [](const clap_host_t *) {};
+        params.request_flush = [](const clap_host_t *h) {
+            static_cast<FakeHost *>(h->host_data)->flushes++;
+        };
+        params.rescan = [](const clap_host_t *h, clap_param_rescan_flags f) {
+            auto *self = static_cast<FakeHost *>(h->host_data);
+            self->rescans++;
+            self->rescanFlags = f;
+        };
+    }
+};
+
+/** What the editor queued, with a marker where it asked for a flush. */
+struct Traffic
+{
+    std::vector<ToAudio> msgs;
+    std::vector<size_t> flushAfter;
+};
+
+struct EditorTest : ::testing::Test
+{
+    plenna_test::TempHome home;
+    FakeHost fake;
+    std::unique_ptr<Engine> engine{std::make_unique<Engine>()};
+    std::unique_ptr<PluginEditor> editor;
+
+    void SetUp() override
+    {
+        engine->clapHost = &fake.host;
+        engine->setSampleRate(48000.0);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        ovk::jucegui::test::pumpMessages();
+    }
+
+    void open()
+    {
+        editor = std::make_unique<PluginEditor>(engine->audioToUi, engine->mainToAudio, engine->names, &fake.host);
+    }
+
+    std::vector<ToAudio> drainToAudio()
+    {
+        std::vector<ToAudio> out;
+        while (auto m = engine->mainToAudio.pop())
+            out.push_back(*m);
+        return out;
+    }
+
+    /** The engine applies what the editor sent and answers; the editor's idle step takes the answer. */
+    void roundTrip()
+    {
+        engine->processUIQueue(nullptr);
+        editor->idle();
+    }
+
+    static std::vector<std::pair<uint32_t, uint32_t>> kindsAndIds(const std::vector<ToAudio> &m)
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> r;
+        for (const auto &x : m)
+            r.emplace_back(x.kind, x.id);
+        return r;
+    }
+
+    void pushFromAudio(uint32_t kind, uint32_t id, float v = 0.f, float v2 = 0.f,
+                       const char *text = nullptr)
+    {
+        FromAudio m{};
+        m.kind = kind;
+        m.id = id;
+        m.value = v;
+        m.value2 = v2;
+        m.text = text;
+        engine->audioToUi.push(m);
+    }
+
+    void writeDefaults(const std::string &body)
+    {
+        home.write("Documents/Plenna/PlennaUserDefaults.xml",
+                   "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n<defaults version=\"1\">\n" + body +
+                       "</defaults>\n");
+        fs::create_directories(home.path / "Documents");
+    }
+
+    std::string readFile(const fs::path &p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+using P = std::pair<uint32_t, uint32_t>;
+} // namespace
+
+TEST_F(EditorTest, OpeningAndClosingTellTheEngine)
+{
+    open();
+    EXPECT_EQ(kindsAndIds(drainToAudio()),
+              (std::vector<P>{{ToAudio::REFRESH_UI, 0}, {ToAudio::EDITOR_ATTACHED, 1}, {ToAudio::REFRESH_UI, 1}}));
+    EXPECT_EQ(fake.flushes, 2);
+    editor.reset();
+    EXPECT_EQ(kindsAndIds(drainToAudio()), (std::vector<P>{{ToAudio::EDITOR_ATTACHED, 0}}));
+    EXPECT_EQ(fake.flushes, 2);
+}
+
+TEST_F(EditorTest, FullRefreshBringsTheCopyIntoStep)
+{
+    engine->patch.paramMap.at(500)->value = 33.f;
+    Engine::MainToAudioMsg name{};
+    name.kind = Engine::MainToAudioMsg::SET_PATCH_NAME;
+    name.text = engine->names.keep("From Engine");
+    ASSERT_TRUE(engine->mainToAudio.push(name));
+    open();
+    roundTrip();
+    EXPECT_FLOAT_EQ(editor->patchCopy.paramMap.at(500)->value, 33.f);
+    EXPECT_STREQ(editor->patchCopy.name, "From Engine");
+    EXPECT_FLOAT_EQ(editor->sampleRate, 48000.f);
+    EXPECT_EQ(editor->presetBinding->getValueAsString(), "From Engine");
+}
+
+TEST_F(EditorTest, IdleAppliesEngineMessagesAndSendsNothingBack)
+{
+    open();
+    drainToAudio();
+    int callbacks = 0;
+    editor->paramChangeCallbacks[501] = [&] { callbacks++; };
+
+    pushFromAudio(FromAudio::PARAM_UPDATE, 501, 0.25f);
+    pushFromAudio(FromAudio::PATCH_DIRTY, 1);
+    pushFromAudio(9, 0); // unknown kind: logged, the rest still handled
+    pushFromAudio(FromAudio::VU_LEVELS, 0, 0.5f, 0.75f);
+    pushFromAudio(FromAudio::PARAM_UPDATE, 12345, 1.f); // unknown id: ignored
+    pushFromAudio(FromAudio::SAMPLE_RATE_CHANGED, 0, 44100.f);
+    testing::internal::CaptureStdout();
+    editor->idle();
+    const auto log = testing::internal::GetCapturedStdout();
+
+    EXPECT_FLOAT_EQ(editor->patchCopy.paramMap.at(501)->value, 0.25f);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(editor->patchCopy.dirty);
+    EXPECT_TRUE(editor->presetBinding->dirtyMark);
+    EXPECT_EQ(editor->presetBinding->getValueAsString(), "Init *");
+    EXPECT_FLOAT_EQ(editor->vuMeter->levelL, 0.5f);
+    EXPECT_FLOAT_EQ(editor->vuMeter->levelR, 0.75f);
+    EXPECT_FLOAT_EQ(editor->sampleRate, 44100.f);
+    EXPECT_NE(log.find("src/ui/plugin-editor.cpp:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Ignored patch message 9"), std::string::npos) << log;
+    EXPECT_TRUE(drainToAudio().empty());
+
+    pushFromAudio(FromAudio::PATCH_DIRTY, 0);
+    pushFromAudio(FromAudio::PARAMS_RESCAN, 0);
+    editor->idle();
+    EXPECT_FALSE(editor->presetBinding->dirtyMark);
+    EXPECT_EQ(fake.rescans, 1);
+    EXPECT_EQ(fake.rescanFlags, (uint32_t)(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT));
+}
+
+TEST_F(EditorTest, EveryParameterOfThePatchBinds)
+{
+    open();
+    ASSERT_EQ(editor->patchCopy.params.size(), 88u);
+    for (const auto *p : editor->patchCopy.params)
+    {
+        PatchContinuous c(*editor, p->meta.id);
+        PatchDiscrete d(*editor, p->meta.id);
+        EXPECT_EQ(c.param, editor->patchCopy.paramMap.at(p->meta.id));
+        EXPECT_EQ(d.param, c.param);
+    }
+}
+
+TEST_F(EditorTest, AnUnknownParameterIdEndsTheProcess)
+{
+    open();
+    // The line goes to standard output; the child sends it to stderr where the check looks.
+    auto bind = [this](auto makeBinding) {
+        std::cout.rdbuf(std::cerr.rdbuf());
+        makeBinding(*editor);
+    };
+    EXPECT_DEATH(bind([](PluginEditor &e) { PatchContinuous(e, 4242); }),
+                 "src/ui/patch-data-bindings.cpp:[0-9]+ You were unable to find param 4242 - its "
+                 "probably not in patch::params\\(\\)");
+    EXPECT_DEATH(bind([](PluginEditor &e) { PatchDiscrete(e, 4243); }),
+                 "You were unable to find param 4243");
+}
+
+TEST_F(EditorTest, BindingsSendEditsClampedWithAFlushEach)
+{
+    open();
+    drainToAudio();
+    const int flushes = fake.flushes;
+    PatchContinuous cutoff(*editor, 500);
+    cutoff.setValueFromGUI(10.f);
+    cutoff.setValueFromGUI(10.f);
+    cutoff.setValueAsString("99999"); // out of range: refused by the parameter's reader
+    cutoff.setValueAsString("not a number");
+    auto sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, ToAudio::EDIT_PARAM);
+    EXPECT_FLOAT_EQ(sent[1].value, 10.f);
+    EXPECT_EQ(fake.flushes, flushes + 2);
+
+    PatchContinuous rate(*editor, editor->patchCopy.stepLfoNodes[0].rate.meta.id);
+    rate.tempoSync = true;
+    const float max = rate.getMax();
+    rate.setValueAsString("1/128"); // a note length beyond the range lands on its end
+    EXPECT_FLOAT_EQ(rate.getValue(), max);
+    rate.setValueAsString("0/4");
+    EXPECT_FLOAT_EQ(rate.getValue(), max);
+
+    PatchDiscrete mode(*editor, 1000);
+    mode.setValueFromGUI(17);
+    EXPECT_EQ(mode.getValue(), mode.getMax());
+}
+
+TEST_F(EditorTest, AKnobDragIsOneHostGesture)
+{
+    open();
+    juce::Component panel;
+    std::unique_ptr<ovk::jucegui::components::Knob> knob;
+    std::unique_ptr<PatchContinuous> binding;
+    createComponent(*editor, panel, *editor->patchCopy.paramMap.at(501), knob, binding);
+    editor->addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 200, 200);
+    panel.addAndMakeVisible(*knob);
+    knob->setBounds(10, 10, 60, 60);
+    EXPECT_EQ(editor->componentByParamId.at(501).getComponent(), knob.get());
+    EXPECT_EQ(ovk::jucegui::component_adapters::getClapParamId(knob.get()), 501u);
+    drainToAudio();
+
+    auto event = [&](float y) {
+        return ovk::jucegui::test::mouseEvent(*knob, {40.f, y}, juce::ModifierKeys::leftButtonModifier,
+                                              1, {40.f, 40.f});
+    };
+    knob->mouseDown(event(40.f));
+    knob->mouseDrag(event(30.f));
+    knob->mouseDrag(event(20.f));
+    knob->mouseUp(event(20.f));
+
+    auto sent = drainToAudio();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front().kind, ToAudio::GESTURE_BEGIN);
+    EXPECT_EQ(sent.back().kind, ToAudio::GESTURE_END);
+    for (size_t i = 1; i + 1 < sent.size(); ++i)
+        EXPECT_EQ(sent[i].kind, ToAudio::EDIT_PARAM);
+    for (const auto &m : sent)
+        EXPECT_EQ(m.id, 501u);
+    EXPECT_GT(editor->patchCopy.paramMap.at(501)->value, 0.f);
+    EXPECT_FLOAT_EQ(sent[sent.size() - 2].value, editor->patchCopy.paramMap.at(501)->value);
+}
+
+TEST_F(EditorTest, APresetChosenInTheSelectorReachesTheEngine)
+{
+    open();
+    roundTrip();
+    drainToAudio();
+    editor->presetBinding->jog(1); // right arrow from Init: the first factory patch
+    EXPECT_EQ(editor->presetBinding->getValue(), 1);
+    EXPECT_EQ(editor->presetBinding->getValueAsString(), "Effects/Dirtifier");
+    EXPECT_STREQ(editor->patchCopy.name, "Dirtifier");
+
+    engine->processUIQueue(nullptr);
+    EXPECT_STREQ(engine->patch.name, "Dirtifier");
+    for (const auto *p : editor->patchCopy.params)
+        EXPECT_FLOAT_EQ(engine->patch.paramMap.at(p->meta.id)->value, (float)p->value) << p->meta.id;
+
+    editor->presetBinding->jog(-1);
+    editor->presetBinding->jog(-1); // wraps from Init to the last factory patch
+    EXPECT_EQ(editor->presetBinding->getValueAsString(), "Sweeps/K35 LPF");
+}
+
+TEST_F(EditorTest, TheSelectorStaysWhenALoadFails)
+{
+    open();
+    roundTrip();
+    editor->presetBinding->dirtyMark = true;
+    editor->loadFromFile(home.path / "missing.plenx");
+    EXPECT_EQ(editor->presetBinding->getValue(), 0);
+    EXPECT_TRUE(editor->presetBinding->dirtyMark);
+}
+
+TEST_F(EditorTest, SaveWritesNamesAndCleansThenLoadReadsItBack)
+{
+    open();
+    roundTrip();
+    drainToAudio();
+    editor->patchCopy.paramMap.at(500)->value = 12.f;
+    editor->presetBinding->dirtyMark = true;
+    const auto file = editor->presetManager->userPatchesPath / "Warm Pad.plenx";
+
+    ASSERT_TRUE(editor->saveToFile(file));
+    EXPECT_NE(readFile(file).find("name=\"Warm Pad\""), std::string::npos);
+    EXPECT_STREQ(editor->patchCopy.name, "Warm Pad");
+    EXPECT_FALSE(editor->presetBinding->dirtyMark);
+    EXPECT_EQ(editor->presetBinding->getValueAsString(), "Warm Pad");
+    const auto sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, ToAudio::SET_PATCH_NAME);
+    EXPECT_STREQ(sent[0].text, "Warm Pad");
+    EXPECT_NE(sent[0].text, editor->patchCopy.name); // outlives the editor
+    EXPECT_EQ(kindsAndIds({sent[1]}), (std::vector<P>{{ToAudio::MARK_CLEAN, 1}}));
+
+    editor->presetManager->loadInit(editor->patchCopy, editor->mainToAudio, editor->names);
+    editor->loadFromFile(file);
+    EXPECT_FLOAT_EQ(editor->patchCopy.paramMap.at(500)->value, 12.f);
+    EXPECT_STREQ(editor->patchCopy.name, "Warm Pad");
+}
+
+TEST_F(EditorTest, AFailedSaveKeepsNameAndMark)
+{
+    open();
+    roundTrip();
+    editor->setPatchNameTo("Keep Me");
+    editor->presetBinding->dirtyMark = true;
+    drainToAudio();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(editor->saveToFile(home.path / "no-such-folder" / "x.plenx"));
+    const auto log = testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(editor->patchCopy.name, "Keep Me");
+    EXPECT_TRUE(editor->presetBinding->dirtyMark);
+    EXPECT_TRUE(drainToAudio().empty());
+    EXPECT_NE(log.find("Unable to save patch"), std::string::npos);
+    ovk::jucegui::test::pumpMessages();
+    EXPECT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+namespace
+{
+/** Item texts of a menu, sub-menus as "Name>" followed by their items indented. */
+void listMenu(const juce::PopupMenu &m, std::vector<std::string> &out, const std::string &indent = "")
+{
+    for (juce::PopupMenu::MenuItemIterator it(m); it.next();)
+    {
+        const auto &item = it.getItem();
+        std::string text = item.isSeparator ? "-" : item.text.toStdString();
+        if (item.isSectionHeader)
+            text = "[" + text + "]";
+        if (item.isTicked)
+            text += " (ticked)";
+        if (item.subMenu)
+        {
+            out.push_back(indent + text + ">");
+            listMenu(*item.subMenu, out, indent + "  ");
+        }
+        else
+        {
+            out.push_back(indent + text);
+        }
+    }
+}
+
+bool contains(const std::vector<std::string> &v, const std::string &s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+} // namespace
+
+TEST_F(EditorTest, MainMenuHasItsEntriesAndTicks)
+{
+    home.write("Documents/Plenna/Patches/A.plenx", "x");
+    home.write("Documents/Plenna/Patches/Bass/Deep.plenx", "x");
+    home.write("Documents/Plenna/Patches/Bass/Fat.plenx", "x");
+    home.write("Documents/Plenna/Patches/Pads/Soft.plenx", "x");
+    fs::create_directories(home.path / "Documents");
+    open();
+    editor->setZoomFactor(1.1f);
+    std::vector<std::string> items;
+    listMenu(editor->mainMenu(), items);
+
+    std::vector<std::string> top;
+    for (const auto &s : items)
+        if (s.rfind("  ", 0) != 0)
+            top.push_back(s);
+    EXPECT_EQ(top, (std::vector<std::string>{"[Main Menu]", "-", "Factory Presets>", "User Presets>", "-",
+                                             "Reset to Init", "Reset>", "Randomize>", "-", "Load Patch",
+                                             "Save Patch", "-", "User Interface>", "Filter Configuration>",
+                                             "-", "Read the Manual", "Get the Source"}));
+
+    auto from = std::find(items.begin(), items.end(), "User Presets>");
+    std::vector<std::string> user(from + 1, from + 8);
+    EXPECT_EQ(user, (std::vector<std::string>{"  A", "  -", "  Bass>", "    Deep", "    Fat", "  Pads>",
+                                              "    Soft"}));
+
+    EXPECT_TRUE(contains(items, "    Dirtifier"));
+    EXPECT_TRUE(contains(items, "  Zoom 110% (ticked)"));
+    EXPECT_TRUE(contains(items, "  Zoom 100%"));
+    EXPECT_TRUE(contains(items, "  Use Full Graphics (ticked)"));
+    EXPECT_TRUE(contains(items, "  Dark Mode (ticked)"));
+    EXPECT_TRUE(contains(items, "  Light Mode"));
+    EXPECT_TRUE(contains(items, "  Activate Debug Log"));
+    EXPECT_TRUE(contains(items, "  Single List (ticked)"));
+    EXPECT_TRUE(contains(items, "  Four-Way, Hide Unused"));
+}
+
+TEST_F(EditorTest, DefaultsOutsideTheirMenusFallBack)
+{
+    struct Case
+    {
+        const char *zoom, *skin, *graphics;
+        float zoomFactor;
+        bool light;
+        int graphicsMode;
+    } cases[]{{"125", "1", "2", 1.25f, true, 2}, {"7", "5", "-1", 1.f, false, 0}, {"150", "0", "1", 1.5f, false, 1}};
+    for (const auto &c : cases)
+    {
+        writeDefaults(std::string("  <default key=\"useLightSkin\" value=\"") + c.skin + "\" type=\"2\"/>\n" +
+                      "  <default key=\"zoomLevel\" value=\"" + c.zoom + "\" type=\"2\"/>\n" +
+                      "  <default key=\"useLowCpuGraphics\" value=\"" + c.graphics + "\" type=\"2\"/>\n");
+        open();
+        EXPECT_FLOAT_EQ(editor->zoomFactor, c.zoomFactor) << c.zoom;
+        EXPECT_EQ(editor->getTransform(), juce::AffineTransform::scale(c.zoomFactor));
+        EXPECT_EQ(editor->getWidth(), 960);
+        EXPECT_EQ(editor->getHeight(), 693);
+        EXPECT_EQ(editor->lightSkin, c.light) << c.skin;
+        EXPECT_EQ(editor->graphicsMode, c.graphicsMode) << c.graphics;
+        editor.reset();
+    }
+}
+
+TEST_F(EditorTest, ZoomIsStoredAndReportedToThePlugin)
+{
+    open();
+    float reported = 0.f;
+    editor->onZoomChanged = [&](float z) { reported = z; };
+    editor->setZoomFactor(0.9f);
+    EXPECT_FLOAT_EQ(reported, 0.9f);
+    EXPECT_NE(readFile(editor->presetManager->userPath / "PlennaUserDefaults.xml").find("value=\"90\""),
+              std::string::npos);
+}
+
+TEST_F(EditorTest, SwapFiltersExchangesValuesModelsAndTellsTheHost)
+{
+    open();
+    drainToAudio();
+    auto &f = editor->patchCopy.filterNodes;
+    f[0].cutoff.value = 40.f;
+    f[1].cutoff.value = 10.f;
+    f[0].filterModel = ovk::filtersplusplus::FilterModel::K35;
+    editor->patchCopy.stepLfoNodes[0].toF1Cutoff.value = 5.f;
+    const int flushes = fake.flushes;
+
+    editor->swapFilters(false);
+    EXPECT_FLOAT_EQ(f[0].cutoff.value, 10.f);
+    EXPECT_FLOAT_EQ(f[1].cutoff.value, 40.f);
+    EXPECT_EQ(f[1].filterModel, ovk::filtersplusplus::FilterModel::K35);
+    auto sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 32u);
+    EXPECT_EQ(sent[30].kind, ToAudio::SET_FILTER_SETUP);
+    EXPECT_EQ(sent[31].id, 1u);
+    EXPECT_EQ(fake.flushes, flushes + 1);
+
+    editor->swapFilters(true);
+    EXPECT_EQ(drainToAudio().size(), 32u + 48u);
+    EXPECT_FLOAT_EQ(editor->patchCopy.stepLfoNodes[0].toF2Cutoff.value, 5.f);
+}
+
+TEST_F(EditorTest, DebugToggleAlternates)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(PluginEditor::toggleDebug());
+    EXPECT_FALSE(PluginEditor::toggleDebug());
+    EXPECT_TRUE(PluginEditor::toggleDebug());
+    const auto log = testing::internal::GetCapturedStdout();
+    size_t n = 0;
+    for (size_t p = log.find("Started debug session"); p != std::string::npos; p = log.find("Started debug session", p + 1))
+        n++;
+    EXPECT_EQ(n, 3u);
+    PluginEditor::toggleDebug();
+}
+
+TEST_F(EditorTest, TooltipSitsBelowOrAboveAndInsideTheWindow)
+{
+    open();
+    juce::Component c;
+    editor->addAndMakeVisible(c);
+    PatchContinuous src(*editor, 500);
+    editor->updateTooltip(&src);
+    const int tw = editor->toolTip->getWidth(), th = editor->toolTip->getHeight();
+    EXPECT_EQ(editor->toolTip->tooltipTitle, "Cutoff 1");
+
+    c.setBounds(100, 100, 40, 40);
+    editor->showTooltipOn(&c);
+    EXPECT_EQ(editor->toolTip->getPosition(), juce::Point<int>(100, 140));
+    EXPECT_TRUE(editor->toolTip->isVisible());
+
+    c.setBounds(940, 660, 20, 20); // bottom right: above, ending 3 short of the control's right
+    editor->showTooltipOn(&c);
+    EXPECT_EQ(editor->toolTip->getPosition(), juce::Point<int>(960 - tw - 3, 660 - th - 3));
+    editor->hideTooltip();
+    EXPECT_FALSE(editor->toolTip->isVisible());
+}
+
+namespace
+{
+void snapshot(PluginEditor &ed, float zoom, const fs::path &file)
+{
+    auto img = ed.createComponentSnapshot(ed.getLocalBounds(), true, zoom);
+    fs::create_directories(file.parent_path());
+    juce::File out(file.string());
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(img, stream);
+}
+} // namespace
+
+TEST_F(EditorTest, Screenshots)
+{
+    const fs::path dir = fs::path(PLENNA_TEST_OUTPUT_DIR) / "editor-screenshots";
+    for (int skin = 0; skin < 2; ++skin)
+    {
+        writeDefaults("  <default key=\"useLightSkin\" value=\"" + std::to_string(skin) + "\" type=\"2\"/>\n");
+        open();
+        roundTrip();
+        editor->presetBinding->setValueFromGUI(5);
+        roundTrip();
+        FromAudio vu{};
+        vu.kind = FromAudio::VU_LEVELS;
+        vu.value = 0.6f;
+        vu.value2 = 1.3f;
+        engine->audioToUi.push(vu);
+        editor->idle();
+        for (float zoom : {1.f, 1.5f})
+        {
+            const auto name = std::string(skin ? "light" : "dark") + "-" + std::to_string((int)(zoom * 100)) + ".png";
+            snapshot(*editor, zoom, dir / name);
+            EXPECT_TRUE(fs::exists(dir / name));
+        }
+        editor.reset();
+    }
+}
+
+TEST_F(EditorTest, TypeInSetsClampedValuesAsOneGesture)
+{
+    open();
+    juce::Component panel;
+    std::unique_ptr<ovk::jucegui::components::Knob> knob;
+    std::unique_ptr<PatchContinuous> binding;
+    createComponent(*editor, panel, *editor->patchCopy.paramMap.at(501), knob, binding);
+    drainToAudio();
+    auto &res = editor->patchCopy.paramMap.at(501)->value;
+
+    struct Case
+    {
+        const char *typed;
+        float expected;
+        size_t messages; // begin, the edit if any, end
+    } cases[]{{"50", 0.5f, 3}, {"", binding->getDefaultValue(), 3}, {"garbage", binding->getDefaultValue(), 2}};
+    for (const auto &c : cases)
+    {
+        MenuValueTypein typein(*editor, knob.get());
+        typein.textEditor->setText(c.typed);
+        typein.textEditorReturnKeyPressed(*typein.textEditor);
+        auto sent = drainToAudio();
+        ASSERT_EQ(sent.size(), c.messages) << c.typed;
+        EXPECT_EQ(sent.front().kind, ToAudio::GESTURE_BEGIN);
+        EXPECT_EQ(sent.back().kind, ToAudio::GESTURE_END);
+        EXPECT_FLOAT_EQ(res, c.expected) << c.typed;
+    }
+
+    // Bound to a source alone (the step editor's form): the same gesture on the ring.
+    MenuValueTypein typein(*editor, binding.get());
+    typein.textEditor->setText("25");
+    typein.textEditorReturnKeyPressed(*typein.textEditor);
+    EXPECT_EQ(kindsAndIds(drainToAudio()),
+              (std::vector<P>{{ToAudio::GESTURE_BEGIN, 501}, {ToAudio::EDIT_PARAM, 501}, {ToAudio::GESTURE_END, 501}}));
+    EXPECT_FLOAT_EQ(res, 0.25f);
+
+    MenuValueTypein escaped(*editor, knob.get());
+    escaped.textEditor->setText("99");
+    escaped.textEditorEscapeKeyPressed(*escaped.textEditor);
+    EXPECT_TRUE(drainToAudio().empty());
+}
+
+TEST_F(EditorTest, SelectorShowsNamesOutsideTheListsAsAnExtraEntry)
+{
+    open();
+    auto &b = *editor->presetBinding;
+    const int f = (int)editor->presetManager->factoryPatchList.size();
+    b.setStateForDisplayName("Somewhere Else");
+    EXPECT_EQ(b.getValue(), -1);
+    EXPECT_EQ(b.getMin(), -1);
+    b.dirtyMark = true;
+    EXPECT_EQ(b.getValueAsString(), "Somewhere Else");
+    EXPECT_EQ(b.getValueAsStringFor(4), "Effects/Phase Pad *");
+    EXPECT_EQ(b.getValueAsStringFor(f + 1), "ERR");
+    b.jog(-1); // wraps to the last entry and loads it
+    EXPECT_EQ(b.getValue(), f);
+    EXPECT_FALSE(b.dirtyMark);
+    EXPECT_EQ(b.getMin(), 0);
+    b.setValueAsString("999"); // outside the range: nothing loads
+    EXPECT_EQ(b.getValue(), f);
+}
+
+TEST_F(EditorTest, LightSkinDarkensThePresetSelector)
+{
+    writeDefaults("  <default key=\"useLightSkin\" value=\"1\" type=\"2\"/>\n");
+    open();
+    namespace bs = ovk::jucegui::components::base_styles;
+    auto sheet = editor->style();
+    EXPECT_EQ(sheet, ovk::jucegui::style::StyleSheet::getBuiltInStyleSheet(
+                         ovk::jucegui::style::StyleSheet::LIGHT));
+    EXPECT_EQ(sheet->getColour(PatchMenu::styleClass, bs::PushButton::fill),
+              sheet->getColour(bs::Base::styleClass, bs::Base::background).darker(0.3f));
+    EXPECT_FLOAT_EQ(sheet->getFont(PatchMenu::styleClass, bs::BaseLabel::labelfont).getHeight(), 18.f);
+}
+
+TEST_F(EditorTest, OpeningAndClosingTenTimesLeavesNothingBehind)
+{
+    auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+    };
+    open();
+    editor.reset();
+    ovk::jucegui::test::pumpMessages();
+    drainToAudio();
+    const auto before = threads();
+    size_t attached = 0, detached = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        open();
+        editor->idle();
+        editor.reset();
+        ovk::jucegui::test::pumpMessages();
+        for (const auto &m : drainToAudio())
+            if (m.kind == ToAudio::EDITOR_ATTACHED)
+                (m.id ? attached : detached)++;
+    }
+    EXPECT_EQ(threads(), before);
+    EXPECT_EQ(attached, 10u);
+    EXPECT_EQ(detached, 10u);
+}
+
+TEST_F(EditorTest, WebPagesOpenFixedAddresses)
+{
+    // A patch named like a command must not reach the launcher: only constant addresses do.
+    home.write("bin/xdg-open", "#!/bin/sh\necho \"$@\" >> \"$HOME/opened\"\n");
+    fs::permissions(home.path / "bin/xdg-open", fs::perms::owner_all);
+    plenna_test::ScopedEnv path("PATH", (home.path / "bin").c_str());
+    open();
+    editor->setPatchNameTo("x; touch $HOME/pwned");
+    auto menu = editor->mainMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == "Read the Manual" || it.getItem().text == "Get the Source")
+            it.getItem().action();
+    std::string opened;
+    for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 2; ++i)
+    {
+        juce::Thread::sleep(20);
+        opened = readFile(home.path / "opened");
+    }
+    // The two launches run as separate processes, in either order.
+    EXPECT_EQ(opened.size(), std::string("https://quorvel.org/plenna/manual\nhttps://quorvel.org/plenna/source\n").size());
+    EXPECT_NE(opened.find("https://quorvel.org/plenna/manual\n"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("https://quorvel.org/plenna/source\n"), std::string::npos) << opened;
+    EXPECT_FALSE(fs::exists(home.path / "pwned"));
+}
+
+TEST_F(EditorTest, ModelChangesAndNamesAskForAFlush)
+{
+    // An inactive plug-in applies queued messages only in a flush; a save made
+    // before that would store what the user no longer sees.
+    open();
+    drainToAudio();
+    const int flushes = fake.flushes;
+    editor->patchCopy.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::Comb;
+    editor->pushFilterSetup(1);
+    editor->setPatchNameTo("Renamed");
+    EXPECT_EQ(fake.flushes, flushes + 2);
+    const auto sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, ToAudio::SET_FILTER_SETUP);
+    EXPECT_EQ(sent[0].filterModel, ovk::filtersplusplus::FilterModel::Comb);
+    EXPECT_STREQ(sent[1].text, "Renamed");
+}
