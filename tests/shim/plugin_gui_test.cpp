@@ -6,6 +6,10 @@
 // window size, and the show callback outliving its editor.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <plenna/testhost/host-window.h>
 #include <plenna/testhost/plugin-instance.h>
 #include <plenna/testhost/test-host.h>
@@ -77,6 +81,40 @@ TEST_F(PluginGui, ShowingAsksTheHostForTheZoomedSizeRoundedSoTheEditorKeepsItsLo
         EXPECT_EQ(editor().getWidth(), 960);
         EXPECT_EQ(editor().getHeight(), 693);
     }
+}
+
+TEST_F(PluginGui, ZoomedEditorFillsTheHostsWindow)
+{
+    ASSERT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
+    // The largest zoom whose window fits the test display's 1280 x 1024 (X reads
+    // the pixels of on-screen parts only).
+    editor().zoomFactor = 1.25f;
+    ASSERT_TRUE(gui->show(instance->plugin()));
+    for (int i = 0; i < 60; ++i)
+    {
+        instance->fireTimers();
+        window->processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    uint32_t width = 0, height = 0;
+    const auto rgb = window->captureRgb(width, height);
+    ASSERT_EQ(width, 1200u);
+    ASSERT_EQ(height, 866u);
+    ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+    EXPECT_TRUE(th::writeRgbPng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor-125.png", rgb, width, height));
+    // The shim's parents are black: any black band along the right or bottom edge would be
+    // a part of the window the zoomed editor does not reach.
+    auto black = [&, width = width](uint32_t x, uint32_t y)
+    {
+        const auto *p = &rgb[(size_t(y) * width + x) * 3];
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    size_t blackOnEdges = 0;
+    for (uint32_t x = 0; x < width; ++x)
+        blackOnEdges += black(x, height - 1);
+    for (uint32_t y = 0; y < height; ++y)
+        blackOnEdges += black(width - 1, y);
+    EXPECT_LT(blackOnEdges, size_t(width + height) / 20);
 }
 
 TEST_F(PluginGui, ZoomAsksNothingWhileTheEditorIsNotEmbedded)
