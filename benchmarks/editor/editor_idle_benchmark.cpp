@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <clap/ext/gui.h>
@@ -38,11 +39,34 @@ int fail(const std::string &why)
     std::fprintf(stderr, "editor_idle_benchmark: %s\n", why.c_str());
     return 1;
 }
+
+/** A fresh HOME for the run: the editor stores its zoom and makes its folders there. */
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        auto pattern = (std::filesystem::temp_directory_path() / "plenna-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+        {
+            path = pattern;
+            setenv("HOME", pattern.c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    ~TemporaryHome()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
 } // namespace
 
 int main(int argc, char **argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const TemporaryHome home;
     th::TestHost host;
     host.setLogEcho(false);
     std::string error;
