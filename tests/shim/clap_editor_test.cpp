@@ -73,6 +73,16 @@ class ClapEditor : public ::testing::Test
         const auto children = window->children();
         return children.size() == 1 && children[0].mapped;
     }
+    /** Most of the window shows neither the host's white nor the shim's black: the editor painted. */
+    bool editorPainted()
+    {
+        uint32_t width = 0, height = 0;
+        const auto rgb = window->captureRgb(width, height);
+        size_t painted = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            painted += !(rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2] && (rgb[i] == 0 || rgb[i] == 255));
+        return !rgb.empty() && painted > rgb.size() / 3 / 2;
+    }
 
     // The editor keeps its zoom and skin in the user folder: each test gets its own.
     plenna_test::TempHome home;
@@ -133,14 +143,7 @@ TEST_F(ClapEditor, DrawsIntoTheHostsWindow)
     open();
     ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
     loop->runFor(500ms);
-    uint32_t width = 0, height = 0;
-    const auto rgb = window->captureRgb(width, height);
-    ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
-    // Neither the host's white background nor the shim's black parent: the editor's own paint.
-    size_t painted = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        painted += !(rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2] && (rgb[i] == 0 || rgb[i] == 255));
-    EXPECT_GT(painted, rgb.size() / 3 / 2);
+    EXPECT_TRUE(editorPainted());
     EXPECT_TRUE(window->savePng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor.png"));
     gui->destroy(plugin->plugin());
 }
@@ -183,29 +186,37 @@ TEST_F(ClapEditor, WindowCallsBeforeCreateAnswerFalse)
     EXPECT_FALSE(gui->show(plugin->plugin()));
 }
 
-TEST_F(ClapEditor, RegistrationLogsWhatTheHostAnsweredAndOpensWithoutTimerSupport)
+/** A host offering all it can but one extension (none for a null id). */
+struct Withheld
 {
-    struct Case
+    const char *extension;
+    const char *expectedLine;
+};
+
+class ClapEditorWithheld : public ClapEditor, public ::testing::WithParamInterface<Withheld>
+{
+  protected:
+    void SetUp() override
     {
-        const char *withheld;
-        const char *expectedLine;
-    };
-    for (const auto &c : {Case{nullptr, "the host answered true"},
-                          Case{CLAP_EXT_TIMER_SUPPORT, "The host offers no timer support"}})
-    {
-        SCOPED_TRACE(c.withheld ? c.withheld : "everything offered");
-        TearDown();
-        if (c.withheld)
-            host.withhold(c.withheld);
-        SetUp();
-        testing::internal::CaptureStdout();
-        open();
-        // JUCE's descriptors alone must keep the editor alive when the host has no timers.
-        const bool shown = loop->runUntil([this] { return editorShown(); }, 5s);
-        gui->destroy(plugin->plugin());
-        const auto output = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(shown);
-        EXPECT_NE(output.find(c.expectedLine), std::string::npos) << output;
+        if (GetParam().extension)
+            host.withhold(GetParam().extension);
+        ClapEditor::SetUp();
     }
+};
+
+TEST_P(ClapEditorWithheld, LogsWhatTheHostAnsweredAndPaintsOnEitherSupportAlone)
+{
+    testing::internal::CaptureStdout();
+    open();
+    const bool painted = loop->runUntil([this] { return editorShown() && editorPainted(); }, 5s);
+    gui->destroy(plugin->plugin());
+    const auto output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(painted);
+    EXPECT_NE(output.find(GetParam().expectedLine), std::string::npos) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ClapEditorWithheld,
+                         ::testing::Values(Withheld{nullptr, "the host answered true"},
+                                           Withheld{CLAP_EXT_TIMER_SUPPORT, "The host offers no timer support"},
+                                           Withheld{CLAP_EXT_POSIX_FD_SUPPORT, "The host offers no posix-fd support"}));
 } // namespace
