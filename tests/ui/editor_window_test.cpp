@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "ovk/jucegui/components/Knob.h"
 
@@ -572,7 +573,13 @@ TEST_F(EditorTest, Screenshots)
         vu.value = 0.6f;
         vu.value2 = 1.3f;
         engine->audioToUi.push(vu);
-        editor->idle();
+        // The response curves arrive from their workers a frame or two later.
+        for (int i = 0; i < 20; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            editor->idle();
+            ovk::jucegui::test::pumpMessages();
+        }
         for (float zoom : {1.f, 1.5f})
         {
             const auto name = std::string(skin ? "light" : "dark") + "-" + std::to_string((int)(zoom * 100)) + ".png";
