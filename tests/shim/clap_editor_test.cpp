@@ -77,11 +77,7 @@ class ClapEditor : public ::testing::Test
     bool editorPainted()
     {
         uint32_t width = 0, height = 0;
-        const auto rgb = window->captureRgb(width, height);
-        size_t painted = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            painted += !(rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2] && (rgb[i] == 0 || rgb[i] == 255));
-        return !rgb.empty() && painted > rgb.size() / 3 / 2;
+        return th::paintedShare(window->captureRgb(width, height)) > 0.5;
     }
 
     // The editor keeps its zoom and skin in the user folder: each test gets its own.

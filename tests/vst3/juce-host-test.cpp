@@ -446,8 +446,12 @@ TEST(Vst3InJuce, OpensTheEditorInTheHostsWindowTenTimesOverWithoutLeaks)
         if (round == 0)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-            const auto png = std::filesystem::path(SCREENSHOT_DIR) / "vst3-editor.png";
-            EXPECT_TRUE(testhost::saveWindowPng(reinterpret_cast<uintptr_t>(frame.getWindowHandle()), png));
+            uint32_t width = 0, height = 0;
+            const auto rgb =
+                testhost::captureWindowRgb(reinterpret_cast<uintptr_t>(frame.getWindowHandle()), width, height);
+            EXPECT_GT(testhost::paintedShare(rgb), 0.5) << "the plug-in's window inside the host's is painted";
+            EXPECT_TRUE(testhost::writeRgbPng(std::filesystem::path(SCREENSHOT_DIR) / "vst3-editor.png", rgb, width,
+                                              height));
         }
         frame.removeChildComponent(editor.get());
         editor.reset();

@@ -131,15 +131,22 @@ std::vector<uint8_t> HostWindow::captureRgb(uint32_t &width, uint32_t &height) c
     return capture(dpy(_display), _clapWindow.x11, width, height);
 }
 
-bool saveWindowPng(unsigned long window, const std::filesystem::path &path)
+std::vector<uint8_t> captureWindowRgb(unsigned long window, uint32_t &width, uint32_t &height)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        return false;
-    uint32_t width = 0, height = 0;
-    const auto rgb = capture(display, window, width, height);
+        return {};
+    auto rgb = capture(display, window, width, height);
     XCloseDisplay(display);
-    return !rgb.empty() && writeRgbPng(path, rgb, width, height);
+    return rgb;
+}
+
+double paintedShare(const std::vector<uint8_t> &rgb)
+{
+    size_t painted = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        painted += !(rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2] && (rgb[i] == 0 || rgb[i] == 255));
+    return rgb.empty() ? 0.0 : double(painted) / double(rgb.size() / 3);
 }
 
 bool HostWindow::savePng(const std::filesystem::path &path) const

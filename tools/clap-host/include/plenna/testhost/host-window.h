@@ -66,8 +66,14 @@ class HostWindow
 /** Installs the X error handler that logs and goes on, which HostWindow::open installs. */
 void installTolerantXErrorHandler();
 
-/** Writes the pixels of any window on the display (with what is embedded in it) as a PNG file. */
-bool saveWindowPng(unsigned long window, const std::filesystem::path &path);
+/** The pixels of any window on the display (with what is embedded in it) as 8-bit RGB rows. */
+std::vector<uint8_t> captureWindowRgb(unsigned long window, uint32_t &width, uint32_t &height);
+
+/**
+ * The share (0 to 1) of pixels that are neither pure black nor pure white: how much of a
+ * host window a plug-in painted, since the host's window is white and the shim's parents black.
+ */
+double paintedShare(const std::vector<uint8_t> &rgb);
 
 /** Writes 8-bit RGB rows as a PNG file. */
 bool writeRgbPng(const std::filesystem::path &path, const std::vector<uint8_t> &rgb, uint32_t width,
