@@ -6,7 +6,7 @@
 // then the host's poll loop runs untouched for a few seconds while the process
 // CPU time is measured. Needs a display: run it under xvfb-run.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/benchmarks/editor/editor_idle_benchmark [seconds]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/benchmarks/ui/editor_idle_benchmark [seconds]
 #include <time.h>
 
 #include <chrono>
