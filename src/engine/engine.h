@@ -217,12 +217,34 @@ class Engine
     void processControl(const clap_output_events_t *out) noexcept;
 
     /**
+     * What a sample of the routing reads besides the signal and the filters' own state,
+     * taken into locals at the start of a stretch of samples (and again after each ramp
+     * step while the ramps move): the output stores may alias any float of the engine,
+     * and the kernel calls could write it, so reading the members per sample would
+     * repeat every load and broadcast.
+     */
+    struct RoutingFrame
+    {
+        bool running;
+        __m128 preGain, noiseLevel, blend1, blend2, feedback, postGain, mix;
+        /** 1 - mix, in double: the dry part's weight. */
+        __m128d dry;
+        __m128 pan1, pan2;
+        ovk::filters::QuadFilterKernel kernel[2];
+        ovk::filters::QuadFilterUnitState *unit[2];
+        /** Per filter, the sum of its outputs times 0 over the stretch (see filterOutputCheck). */
+        __m128 check[2];
+    };
+    /** The frame's ramp values from the ramps' current values. */
+    void takeRampValues(RoutingFrame &f) const noexcept;
+
+    /**
      * One stereo sample at the filters' rate through the routing `mode`: left and
      * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
      * Audio thread.
      */
     template <RoutingModes mode, bool feedbackOn, bool noiseOn>
-    __m128 processAudioNoOS(__m128 in) noexcept;
+    __m128 processAudioNoOS(__m128 in, RoutingFrame &f) noexcept;
 
     Patch patch;
     ovk::filtersplusplus::details::FilterPayload filterPayloads[2];
