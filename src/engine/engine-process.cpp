@@ -167,7 +167,8 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     // One stretch of samples within a control block: no test of the block position,
     // and the ramps advanced only in the instance for moving ramps. The channel pointers
     // are copied in, so that they stay in registers across the kernel calls.
-    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove>(uint32_t from, uint32_t to) {
+    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove> __attribute__((always_inline))(
+                       uint32_t from, uint32_t to) {
         RoutingFrame f;
         f.running = audioRunning;
         takeRampValues(f);
