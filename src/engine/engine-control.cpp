@@ -44,9 +44,10 @@ bool lfoDepthsZero(const Patch::StepLFONode &d)
 }
 } // namespace
 
-void Engine::processControl(const clap_output_events_t *out) noexcept
+bool Engine::processControl(const clap_output_events_t *out) noexcept
 {
-    processUIQueue(out);
+    if (refreshRequested.load(std::memory_order_relaxed) || !mainToAudio.empty())
+        processUIQueue(out);
 
     const auto designAtRest = [](const ovk::filtersplusplus::details::FilterPayload &fp) {
         return fp.designSettled || fp.model == ovk::filtersplusplus::FilterModel::None;
@@ -60,12 +61,12 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
         lfos[0].advance(patch.stepLfoNodes[0].rate.value);
         lfos[1].advance(patch.stepLfoNodes[1].rate.value);
         lfoOutputsStale = true;
+        updateDisplays();
+        return false;
     }
-    else
-    {
-        processControlInFull();
-    }
+    processControlInFull();
     updateDisplays();
+    return true;
 }
 
 void Engine::processControlInFull() noexcept

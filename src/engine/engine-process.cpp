@@ -168,18 +168,7 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     // and the ramps advanced only in the instance for moving ramps. The channel pointers
     // are copied in, so that they stay in registers across the kernel calls.
     auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove> __attribute__((always_inline))(
-                       uint32_t from, uint32_t to) {
-        RoutingFrame f;
-        f.running = audioRunning;
-        takeRampValues(f);
-        f.pan1 = _mm_loadu_ps(panMatrix1);
-        f.pan2 = _mm_loadu_ps(panMatrix2);
-        for (int n = 0; n < 2; ++n)
-        {
-            f.kernel[n] = filterPayloads[n].kernel;
-            f.unit[n] = &filterPayloads[n].unitState;
-            f.check[n] = _mm_setzero_ps();
-        }
+                       uint32_t from, uint32_t to, RoutingFrame &f) {
         for (uint32_t i = from; i < to; ++i)
         {
             if constexpr (!oversample)
@@ -223,9 +212,25 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                 outRight[i] = outR;
             }
         }
-        for (int n = 0; n < 2; ++n)
-            filterOutputCheck[n] = _mm_add_ps(filterOutputCheck[n], f.check[n]);
     };
+
+    // The frame holds until a full control block or a recovery may have changed what it
+    // read; quiet control blocks leave the ramps, pans, kernels and running state alone.
+    RoutingFrame f;
+    auto takeFrame = [this, &f] {
+        f.running = audioRunning;
+        takeRampValues(f);
+        f.pan1 = _mm_loadu_ps(panMatrix1);
+        f.pan2 = _mm_loadu_ps(panMatrix2);
+        for (int n = 0; n < 2; ++n)
+        {
+            f.kernel[n] = filterPayloads[n].kernel;
+            f.unit[n] = &filterPayloads[n].unitState;
+        }
+    };
+    takeFrame();
+    f.check[0] = filterOutputCheck[0];
+    f.check[1] = filterOutputCheck[1];
 
     // A local position stays in a register; the caller's copy is written once at the end.
     uint64_t pos = blockPos;
@@ -235,16 +240,29 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
         {
             while (pending && pending->time <= i)
                 applyPending();
-            recoverFromNonFinite();
-            processControl(process->out_events);
+            // One test for the usual case: both filters' outputs and the feedback finite.
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 outputs = _mm_movelh_ps(f.check[0], f.check[1]);
+            const __m128 all = _mm_add_ps(outputs, _mm_mul_ps(_mm_loadu_ps(feedbackState), zero));
+            bool frameStale = false;
+            if (_mm_movemask_ps(_mm_cmpeq_ps(all, zero)) != 0xF || !(outputCheck == 0.f))
+            {
+                filterOutputCheck[0] = f.check[0];
+                filterOutputCheck[1] = f.check[1];
+                recoverFromNonFinite();
+                f.check[0] = f.check[1] = zero;
+                frameStale = true;
+            }
+            if (processControl(process->out_events) || frameStale)
+                takeFrame();
         }
 
         // The rest of the control block, or of the call.
         const uint32_t end = std::min(frames, i + static_cast<uint32_t>(blockSize - pos));
         if (rampsMoving)
-            stretch.template operator()<true>(i, end);
+            stretch.template operator()<true>(i, end, f);
         else
-            stretch.template operator()<false>(i, end);
+            stretch.template operator()<false>(i, end, f);
         if (editorAttached)
             for (uint32_t k = i; k < end; ++k)
                 vuPeak.process(outLeft[k], outRight[k]);
@@ -252,6 +270,8 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
         i = end;
     }
     blockPos = pos;
+    filterOutputCheck[0] = f.check[0];
+    filterOutputCheck[1] = f.check[1];
 
     while (pending)
         applyPending();
@@ -259,16 +279,6 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
 void Engine::recoverFromNonFinite() noexcept
 {
-    // One test for the usual case: both filters' outputs and the feedback finite.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 outputs = _mm_movelh_ps(filterOutputCheck[0], filterOutputCheck[1]);
-    const __m128 all = _mm_add_ps(outputs, _mm_mul_ps(_mm_loadu_ps(feedbackState), zero));
-    if (_mm_movemask_ps(_mm_cmpeq_ps(all, zero)) == 0xF && outputCheck == 0.f)
-    {
-        filterOutputCheck[0] = filterOutputCheck[1] = zero;
-        return;
-    }
-
     for (int n = 0; n < 2; ++n)
     {
         // The pass-through keeps no state: a non-finite input just went through it.

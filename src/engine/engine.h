@@ -213,8 +213,11 @@ class Engine
     /** Three LFO_STATE records: current steps, phases, outputs. */
     void sendUpdateLfo() noexcept;
 
-    /** The block-rate step; `out` receives the host events of editor edits. Audio thread. */
-    void processControl(const clap_output_events_t *out) noexcept;
+    /**
+     * The block-rate step; `out` receives the host events of editor edits. Answers
+     * whether it ran in full: a quiet block changes nothing the routing reads. Audio thread.
+     */
+    bool processControl(const clap_output_events_t *out) noexcept;
 
     /**
      * What a sample of the routing reads besides the signal and the filters' own state,
@@ -232,7 +235,7 @@ class Engine
         __m128 pan1, pan2;
         ovk::filters::QuadFilterKernel kernel[2];
         ovk::filters::QuadFilterUnitState *unit[2];
-        /** Per filter, the sum of its outputs times 0 over the stretch (see filterOutputCheck). */
+        /** Per filter, the sum of its outputs times 0 since the last test (see filterOutputCheck). */
         __m128 check[2];
     };
     /** The frame's ramp values from the ramps' current values. */
@@ -364,6 +367,7 @@ class Engine
      * After a non-finite input or a filter blow-up: re-prepares each filter whose
      * output went non-finite in the last control block, clears the half-band
      * filters and the feedback, so that finite input gives finite output again.
+     * The audio loop calls it only once its own test found something non-finite.
      */
     void recoverFromNonFinite() noexcept;
 
