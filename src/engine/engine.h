@@ -381,6 +381,8 @@ class Engine
                             const clap_output_events_t *out) noexcept;
     void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;
     void handleTransportAndRetrigger() noexcept;
+    /** Takes transportSteps again from the transport and the rate; out of line, as it seldom runs. */
+    [[gnu::noinline]] void updateTransportSteps() noexcept;
     /** The control block's work between draining the messages and the displays. */
     void processControlInFull() noexcept;
     void updateDisplays() noexcept;
