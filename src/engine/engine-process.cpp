@@ -16,16 +16,32 @@ namespace quorvel::plenna
 {
 namespace
 {
+/** Filter n of the frame on one sample; `pass` when it is the pass-through (offFun). */
+template <bool pass>
 [[gnu::always_inline]] inline __m128 runFilter(Engine::RoutingFrame &f, int n, __m128 x)
 {
     // The pass-through returns its input and keeps no state that could blow up: spare
     // the identity patch the indirect call and the check.
-    if (f.kernel[n] == &ovk::filtersplusplus::offFun)
+    if constexpr (pass)
         return x;
     const __m128 y = f.kernel[n](f.unit[n], x);
     // y * 0 is 0 for every finite value and NaN otherwise: a cheap blow-up detector.
     f.check[n] = _mm_add_ps(f.check[n], _mm_mul_ps(y, _mm_setzero_ps()));
     return y;
+}
+
+/** Calls fn.operator()<B...>(), each of the flags passed at run time becoming one more B. */
+template <bool... B, typename F> [[gnu::always_inline]] inline void withFlags(F &&fn)
+{
+    fn.template operator()<B...>();
+}
+template <bool... B, typename F, typename... Flags>
+[[gnu::always_inline]] inline void withFlags(F &&fn, bool flag, Flags... rest)
+{
+    if (flag)
+        withFlags<B..., true>(fn, rest...);
+    else
+        withFlags<B..., false>(fn, rest...);
 }
 
 inline bool stereoLanesFinite(__m128 check)
@@ -60,7 +76,7 @@ bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
     f.dry = _mm_set1_pd(1.0 - static_cast<double>(mixRamp.value));
 }
 
-template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
+template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, bool pass2>
 [[gnu::always_inline]] inline __m128 Engine::processAudioNoOS(__m128 x, RoutingFrame &f) noexcept
 {
     if (!f.running)
@@ -91,23 +107,23 @@ template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
     __m128 a, b;
     if constexpr (mode == SERIAL)
     {
-        a = _mm_mul_ps(runFilter(f, 0, e1), f.pan1);
-        b = runFilter(f, 1, a);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, a);
     }
     else if constexpr (mode == PARALLEL)
     {
-        a = _mm_mul_ps(runFilter(f, 0, e1), f.pan1);
-        b = runFilter(f, 1, e1);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, e1);
     }
     else if constexpr (mode == PARALLEL_FB_FILTER1)
     {
-        b = runFilter(f, 1, d);
-        a = _mm_mul_ps(runFilter(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, d);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
     }
     else
     {
-        a = _mm_mul_ps(runFilter(f, 0, e1), f.pan1);
-        b = runFilter(f, 1, e2);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, e2);
     }
     b = _mm_mul_ps(b, f.pan2);
 
@@ -167,14 +183,15 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     // One stretch of samples within a control block: no test of the block position,
     // and the ramps advanced only in the instance for moving ramps. The channel pointers
     // are copied in, so that they stay in registers across the kernel calls.
-    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove> __attribute__((always_inline))(
+    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove, bool pass1, bool pass2>
+                   __attribute__((always_inline))(
                        uint32_t from, uint32_t to, RoutingFrame &f) {
         for (uint32_t i = from; i < to; ++i)
         {
             if constexpr (!oversample)
             {
                 const __m128 y =
-                    processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f), f);
+                    processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f), f);
                 outLeft[i] = _mm_cvtss_f32(y);
                 outRight[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
                 if constexpr (rampsMove)
@@ -190,7 +207,7 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                 float a1L, a1R, a2L, a2R, outL, outR;
                 upsampler.upsample(inL[i], inR[i], a1L, a1R, a2L, a2R);
                 alignas(16) float b1[4], b2[4];
-                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a1L, a1R, 0.f, 0.f), f));
+                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(a1L, a1R, 0.f, 0.f), f));
                 if constexpr (rampsMove)
                 {
 #pragma GCC unroll 8
@@ -198,7 +215,7 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                         (this->*r).advanceHalf();
                     takeRampValues(f);
                 }
-                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a2L, a2R, 0.f, 0.f), f));
+                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(a2L, a2R, 0.f, 0.f), f));
                 if constexpr (rampsMove)
                 {
 #pragma GCC unroll 8
@@ -259,10 +276,13 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
         // The rest of the control block, or of the call.
         const uint32_t end = std::min(frames, i + static_cast<uint32_t>(blockSize - pos));
-        if (rampsMoving)
-            stretch.template operator()<true>(i, end, f);
-        else
-            stretch.template operator()<false>(i, end, f);
+        // Whether a filter is the pass-through holds for the stretch: no per-sample test.
+        withFlags(
+            [&]<bool rampsMove, bool pass1, bool pass2> {
+                stretch.template operator()<rampsMove, pass1, pass2>(i, end, f);
+            },
+            rampsMoving, f.kernel[0] == &ovk::filtersplusplus::offFun,
+            f.kernel[1] == &ovk::filtersplusplus::offFun);
         if (editorAttached)
             for (uint32_t k = i; k < end; ++k)
                 vuPeak.process(outLeft[k], outRight[k]);

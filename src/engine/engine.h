@@ -244,9 +244,9 @@ class Engine
     /**
      * One stereo sample at the filters' rate through the routing `mode`: left and
      * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
-     * Audio thread.
+     * `pass1` and `pass2` say which filters are the pass-through. Audio thread.
      */
-    template <RoutingModes mode, bool feedbackOn, bool noiseOn>
+    template <RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, bool pass2>
     __m128 processAudioNoOS(__m128 in, RoutingFrame &f) noexcept;
 
     Patch patch;
