@@ -61,11 +61,13 @@ bool Engine::processControl(const clap_output_events_t *out) noexcept
         lfos[0].advance(patch.stepLfoNodes[0].rate.value);
         lfos[1].advance(patch.stepLfoNodes[1].rate.value);
         lfoOutputsStale = true;
-        updateDisplays();
+        if (editorAttached)
+            updateDisplays();
         return false;
     }
     processControlInFull();
-    updateDisplays();
+    if (editorAttached)
+        updateDisplays();
     return true;
 }
 
@@ -168,8 +170,6 @@ void Engine::processControlInFull() noexcept
 
 void Engine::updateDisplays() noexcept
 {
-    if (!editorAttached)
-        return;
     if (displayCounter >= displayPeriod)
     {
         AudioToUIMsg r{};
@@ -186,7 +186,7 @@ void Engine::updateDisplays() noexcept
     }
 }
 
-void Engine::handleTransportAndRetrigger() noexcept
+[[gnu::always_inline]] inline void Engine::handleTransportAndRetrigger() noexcept
 {
     const auto num = transport.timeSigNumerator;
     const auto den = transport.timeSigDenominator;

@@ -385,6 +385,7 @@ class Engine
     [[gnu::noinline]] void updateTransportSteps() noexcept;
     /** The control block's work between draining the messages and the displays. */
     void processControlInFull() noexcept;
+    /** With an editor attached: the meters and the LFO picture, every displayPeriod blocks. */
     void updateDisplays() noexcept;
     /** Computes the LFO outputs that fast control blocks left out. */
     void refreshLfoOutputs() noexcept;
