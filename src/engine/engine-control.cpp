@@ -44,9 +44,10 @@ bool lfoDepthsZero(const Patch::StepLFONode &d)
 }
 } // namespace
 
-void Engine::processControl(const clap_output_events_t *out) noexcept
+bool Engine::processControl(const clap_output_events_t *out) noexcept
 {
-    processUIQueue(out);
+    if (refreshRequested.load(std::memory_order_relaxed) || !mainToAudio.empty())
+        processUIQueue(out);
 
     const auto designAtRest = [](const ovk::filtersplusplus::details::FilterPayload &fp) {
         return fp.designSettled || fp.model == ovk::filtersplusplus::FilterModel::None;
@@ -60,12 +61,14 @@ void Engine::processControl(const clap_output_events_t *out) noexcept
         lfos[0].advance(patch.stepLfoNodes[0].rate.value);
         lfos[1].advance(patch.stepLfoNodes[1].rate.value);
         lfoOutputsStale = true;
+        if (editorAttached)
+            updateDisplays();
+        return false;
     }
-    else
-    {
-        processControlInFull();
-    }
-    updateDisplays();
+    processControlInFull();
+    if (editorAttached)
+        updateDisplays();
+    return true;
 }
 
 void Engine::processControlInFull() noexcept
@@ -167,8 +170,6 @@ void Engine::processControlInFull() noexcept
 
 void Engine::updateDisplays() noexcept
 {
-    if (!editorAttached)
-        return;
     if (displayCounter >= displayPeriod)
     {
         AudioToUIMsg r{};
@@ -185,7 +186,7 @@ void Engine::updateDisplays() noexcept
     }
 }
 
-void Engine::handleTransportAndRetrigger() noexcept
+[[gnu::always_inline]] inline void Engine::handleTransportAndRetrigger() noexcept
 {
     const auto num = transport.timeSigNumerator;
     const auto den = transport.timeSigDenominator;
@@ -198,21 +199,10 @@ void Engine::handleTransportAndRetrigger() noexcept
     lastTransportStatus = s;
 
     // Hosts send the same tempo and signature call after call: divide only on a change.
-    auto &c = transportSteps;
-    const auto tempoBits = std::bit_cast<uint64_t>(transport.tempo);
-    if (tempoBits != c.tempoBits || sampleRate != c.sampleRate || num != c.numerator ||
-        den != c.denominator)
-    {
-        c.tempoBits = tempoBits;
-        c.sampleRate = sampleRate;
-        c.numerator = num;
-        c.denominator = den;
-        c.beatsPerBlock = transport.tempo * blockSize / (60.0 * sampleRate);
-        // A missing time signature or an absurd tempo has no bars to follow.
-        const bool saneTempo =
-            std::isfinite(transport.tempo) && std::fabs(transport.tempo) <= maxSaneTempo;
-        c.bar = num == 0 || den == 0 || !saneTempo ? 0.0 : num * 4.0 / den;
-    }
+    const auto &c = transportSteps;
+    if (std::bit_cast<uint64_t>(transport.tempo) != c.tempoBits || sampleRate != c.sampleRate ||
+        num != c.numerator || den != c.denominator)
+        updateTransportSteps();
 
     transport.hostTimeInBeats += c.beatsPerBlock;
     transport.timeInBeats += c.beatsPerBlock;
@@ -234,6 +224,21 @@ void Engine::handleTransportAndRetrigger() noexcept
             transport.lastBarStartInBeats += bar;
         retriggerDone = true;
     }
+}
+
+void Engine::updateTransportSteps() noexcept
+{
+    auto &c = transportSteps;
+    const auto num = transport.timeSigNumerator;
+    const auto den = transport.timeSigDenominator;
+    c.tempoBits = std::bit_cast<uint64_t>(transport.tempo);
+    c.sampleRate = sampleRate;
+    c.numerator = num;
+    c.denominator = den;
+    c.beatsPerBlock = transport.tempo * blockSize / (60.0 * sampleRate);
+    // A missing time signature or an absurd tempo has no bars to follow.
+    const bool saneTempo = std::isfinite(transport.tempo) && std::fabs(transport.tempo) <= maxSaneTempo;
+    c.bar = num == 0 || den == 0 || !saneTempo ? 0.0 : num * 4.0 / den;
 }
 
 void Engine::designFilter(int n, float l1, float l2) noexcept

@@ -16,17 +16,32 @@ namespace quorvel::plenna
 {
 namespace
 {
-[[gnu::always_inline]] inline __m128 runFilter(ovk::filtersplusplus::details::FilterPayload &fp,
-                                               __m128 x, __m128 &nonFiniteCheck)
+/** Filter n of the frame on one sample; `pass` when it is the pass-through (offFun). */
+template <bool pass>
+[[gnu::always_inline]] inline __m128 runFilter(Engine::RoutingFrame &f, int n, __m128 x)
 {
     // The pass-through returns its input and keeps no state that could blow up: spare
     // the identity patch the indirect call and the check.
-    if (fp.kernel == &ovk::filtersplusplus::offFun)
+    if constexpr (pass)
         return x;
-    const __m128 y = fp.kernel(&fp.unitState, x);
+    const __m128 y = f.kernel[n](f.unit[n], x);
     // y * 0 is 0 for every finite value and NaN otherwise: a cheap blow-up detector.
-    nonFiniteCheck = _mm_add_ps(nonFiniteCheck, _mm_mul_ps(y, _mm_setzero_ps()));
+    f.check[n] = _mm_add_ps(f.check[n], _mm_mul_ps(y, _mm_setzero_ps()));
     return y;
+}
+
+/** Calls fn.operator()<B...>(), each of the flags passed at run time becoming one more B. */
+template <bool... B, typename F> [[gnu::always_inline]] inline void withFlags(F &&fn)
+{
+    fn.template operator()<B...>();
+}
+template <bool... B, typename F, typename... Flags>
+[[gnu::always_inline]] inline void withFlags(F &&fn, bool flag, Flags... rest)
+{
+    if (flag)
+        withFlags<B..., true>(fn, rest...);
+    else
+        withFlags<B..., false>(fn, rest...);
 }
 
 inline bool stereoLanesFinite(__m128 check)
@@ -49,13 +64,25 @@ bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
 }
 } // namespace
 
-template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
-[[gnu::always_inline]] inline __m128 Engine::processAudioNoOS(__m128 x) noexcept
+[[gnu::always_inline]] inline void Engine::takeRampValues(RoutingFrame &f) const noexcept
 {
-    if (!audioRunning)
+    f.preGain = _mm_set1_ps(preGainRamp.value);
+    f.noiseLevel = _mm_set1_ps(noiseLevelRamp.value);
+    f.blend1 = _mm_set1_ps(f1BlendRamp.value);
+    f.blend2 = _mm_set1_ps(f2BlendRamp.value);
+    f.feedback = _mm_set1_ps(feedbackRamp.value);
+    f.postGain = _mm_set1_ps(postGainRamp.value);
+    f.mix = _mm_set1_ps(mixRamp.value);
+    f.dry = _mm_set1_pd(1.0 - static_cast<double>(mixRamp.value));
+}
+
+template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, bool pass2>
+[[gnu::always_inline]] inline __m128 Engine::processAudioNoOS(__m128 x, RoutingFrame &f) noexcept
+{
+    if (!f.running)
         return _mm_setzero_ps();
 
-    __m128 d = _mm_mul_ps(x, _mm_set1_ps(preGainRamp.value));
+    __m128 d = _mm_mul_ps(x, f.preGain);
     if constexpr (noiseOn)
     {
         // A second-order correlated-noise stage with correlation 0: its state
@@ -64,7 +91,7 @@ template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
         const float nR = rng.draw();
         noiseFilterState[0] = noiseFilterState[1] = nL;
         noiseFilterState[2] = noiseFilterState[3] = nR;
-        d = _mm_add_ps(d, _mm_mul_ps(_mm_setr_ps(nL, nR, 0.f, 0.f), _mm_set1_ps(noiseLevelRamp.value)));
+        d = _mm_add_ps(d, _mm_mul_ps(_mm_setr_ps(nL, nR, 0.f, 0.f), f.noiseLevel));
     }
 
     // Filter inputs with each loop's feedback; without feedback nothing is added,
@@ -77,38 +104,34 @@ template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
     }
 
     // Lanes 2 and 3 of the filters are unused: whatever they carry stays in them.
-    auto &f1 = filterPayloads[0];
-    auto &f2 = filterPayloads[1];
-    const __m128 pan1 = _mm_loadu_ps(panMatrix1), pan2 = _mm_loadu_ps(panMatrix2);
     __m128 a, b;
     if constexpr (mode == SERIAL)
     {
-        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
-        b = runFilter(f2, a, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, a);
     }
     else if constexpr (mode == PARALLEL)
     {
-        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
-        b = runFilter(f2, e1, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, e1);
     }
     else if constexpr (mode == PARALLEL_FB_FILTER1)
     {
-        b = runFilter(f2, d, filterOutputCheck[1]);
-        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
+        b = runFilter<pass2>(f, 1, d);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
     }
     else
     {
-        a = _mm_mul_ps(runFilter(f1, e1, filterOutputCheck[0]), pan1);
-        b = runFilter(f2, e2, filterOutputCheck[1]);
+        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<pass2>(f, 1, e2);
     }
-    b = _mm_mul_ps(b, pan2);
+    b = _mm_mul_ps(b, f.pan2);
 
-    __m128 out = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(f1BlendRamp.value), a),
-                            _mm_mul_ps(_mm_set1_ps(f2BlendRamp.value), b));
+    __m128 out = _mm_add_ps(_mm_mul_ps(f.blend1, a), _mm_mul_ps(f.blend2, b));
 
     if constexpr (feedbackOn)
     {
-        const __m128 k = _mm_set1_ps(feedbackRamp.value);
+        const __m128 k = f.feedback;
         if constexpr (mode == SERIAL || mode == PARALLEL)
             storeStereo(&feedbackState[0], routing::feedbackShape(_mm_mul_ps(out, k)));
         else if constexpr (mode == PARALLEL_FB_FILTER1)
@@ -117,12 +140,11 @@ template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn>
             _mm_storeu_ps(feedbackState, routing::feedbackShape(_mm_mul_ps(_mm_movelh_ps(a, b), k)));
     }
 
-    out = _mm_mul_ps(out, _mm_set1_ps(postGainRamp.value));
+    out = _mm_mul_ps(out, f.postGain);
 
     // The wet part is a single-precision product, the dry part and the sum are double.
-    const float m = mixRamp.value;
-    const __m128d wet = _mm_cvtps_pd(_mm_mul_ps(out, _mm_set1_ps(m)));
-    const __m128d dry = _mm_mul_pd(_mm_cvtps_pd(x), _mm_set1_pd(1.0 - static_cast<double>(m)));
+    const __m128d wet = _mm_cvtps_pd(_mm_mul_ps(out, f.mix));
+    const __m128d dry = _mm_mul_pd(_mm_cvtps_pd(x), f.dry);
     out = _mm_cvtpd_ps(_mm_add_pd(wet, dry));
 
     // In this operand order a NaN passes through the clip, as it does through std::clamp.
@@ -161,13 +183,15 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     // One stretch of samples within a control block: no test of the block position,
     // and the ramps advanced only in the instance for moving ramps. The channel pointers
     // are copied in, so that they stay in registers across the kernel calls.
-    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove>(uint32_t from, uint32_t to) {
+    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove, bool pass1, bool pass2>
+                   __attribute__((always_inline))(
+                       uint32_t from, uint32_t to, RoutingFrame &f) {
         for (uint32_t i = from; i < to; ++i)
         {
             if constexpr (!oversample)
             {
                 const __m128 y =
-                    processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f));
+                    processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f), f);
                 outLeft[i] = _mm_cvtss_f32(y);
                 outRight[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
                 if constexpr (rampsMove)
@@ -175,6 +199,7 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 #pragma GCC unroll 8
                     for (auto r : routingRamps)
                         (this->*r).advance();
+                    takeRampValues(f);
                 }
             }
             else
@@ -182,19 +207,21 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                 float a1L, a1R, a2L, a2R, outL, outR;
                 upsampler.upsample(inL[i], inR[i], a1L, a1R, a2L, a2R);
                 alignas(16) float b1[4], b2[4];
-                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a1L, a1R, 0.f, 0.f)));
+                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(a1L, a1R, 0.f, 0.f), f));
                 if constexpr (rampsMove)
                 {
 #pragma GCC unroll 8
                     for (auto r : routingRamps)
                         (this->*r).advanceHalf();
+                    takeRampValues(f);
                 }
-                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn>(_mm_setr_ps(a2L, a2R, 0.f, 0.f)));
+                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(a2L, a2R, 0.f, 0.f), f));
                 if constexpr (rampsMove)
                 {
 #pragma GCC unroll 8
                     for (auto r : routingRamps)
                         (this->*r).advanceHalf();
+                    takeRampValues(f);
                 }
                 downsampler.downsample(b1[0], b1[1], b2[0], b2[1], outL, outR);
                 outputCheck += (outL + outR) * 0.f;
@@ -204,6 +231,24 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
         }
     };
 
+    // The frame holds until a full control block or a recovery may have changed what it
+    // read; quiet control blocks leave the ramps, pans, kernels and running state alone.
+    RoutingFrame f;
+    auto takeFrame = [this, &f] {
+        f.running = audioRunning;
+        takeRampValues(f);
+        f.pan1 = _mm_loadu_ps(panMatrix1);
+        f.pan2 = _mm_loadu_ps(panMatrix2);
+        for (int n = 0; n < 2; ++n)
+        {
+            f.kernel[n] = filterPayloads[n].kernel;
+            f.unit[n] = &filterPayloads[n].unitState;
+        }
+    };
+    takeFrame();
+    f.check[0] = filterOutputCheck[0];
+    f.check[1] = filterOutputCheck[1];
+
     // A local position stays in a register; the caller's copy is written once at the end.
     uint64_t pos = blockPos;
     for (uint32_t i = 0; i < frames;)
@@ -212,16 +257,32 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
         {
             while (pending && pending->time <= i)
                 applyPending();
-            recoverFromNonFinite();
-            processControl(process->out_events);
+            // One test for the usual case: both filters' outputs and the feedback finite.
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 outputs = _mm_movelh_ps(f.check[0], f.check[1]);
+            const __m128 all = _mm_add_ps(outputs, _mm_mul_ps(_mm_loadu_ps(feedbackState), zero));
+            bool frameStale = false;
+            if (_mm_movemask_ps(_mm_cmpeq_ps(all, zero)) != 0xF || !(outputCheck == 0.f))
+            {
+                filterOutputCheck[0] = f.check[0];
+                filterOutputCheck[1] = f.check[1];
+                recoverFromNonFinite();
+                f.check[0] = f.check[1] = zero;
+                frameStale = true;
+            }
+            if (processControl(process->out_events) || frameStale)
+                takeFrame();
         }
 
         // The rest of the control block, or of the call.
         const uint32_t end = std::min(frames, i + static_cast<uint32_t>(blockSize - pos));
-        if (rampsMoving)
-            stretch.template operator()<true>(i, end);
-        else
-            stretch.template operator()<false>(i, end);
+        // Whether a filter is the pass-through holds for the stretch: no per-sample test.
+        withFlags(
+            [&]<bool rampsMove, bool pass1, bool pass2> {
+                stretch.template operator()<rampsMove, pass1, pass2>(i, end, f);
+            },
+            rampsMoving, f.kernel[0] == &ovk::filtersplusplus::offFun,
+            f.kernel[1] == &ovk::filtersplusplus::offFun);
         if (editorAttached)
             for (uint32_t k = i; k < end; ++k)
                 vuPeak.process(outLeft[k], outRight[k]);
@@ -229,6 +290,8 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
         i = end;
     }
     blockPos = pos;
+    filterOutputCheck[0] = f.check[0];
+    filterOutputCheck[1] = f.check[1];
 
     while (pending)
         applyPending();
@@ -236,16 +299,6 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
 void Engine::recoverFromNonFinite() noexcept
 {
-    // One test for the usual case: both filters' outputs and the feedback finite.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 outputs = _mm_movelh_ps(filterOutputCheck[0], filterOutputCheck[1]);
-    const __m128 all = _mm_add_ps(outputs, _mm_mul_ps(_mm_loadu_ps(feedbackState), zero));
-    if (_mm_movemask_ps(_mm_cmpeq_ps(all, zero)) == 0xF && outputCheck == 0.f)
-    {
-        filterOutputCheck[0] = filterOutputCheck[1] = zero;
-        return;
-    }
-
     for (int n = 0; n < 2; ++n)
     {
         // The pass-through keeps no state: a non-finite input just went through it.

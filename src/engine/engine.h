@@ -213,16 +213,41 @@ class Engine
     /** Three LFO_STATE records: current steps, phases, outputs. */
     void sendUpdateLfo() noexcept;
 
-    /** The block-rate step; `out` receives the host events of editor edits. Audio thread. */
-    void processControl(const clap_output_events_t *out) noexcept;
+    /**
+     * The block-rate step; `out` receives the host events of editor edits. Answers
+     * whether it ran in full: a quiet block changes nothing the routing reads. Audio thread.
+     */
+    bool processControl(const clap_output_events_t *out) noexcept;
+
+    /**
+     * What a sample of the routing reads besides the signal and the filters' own state,
+     * taken into locals at the start of a stretch of samples (and again after each ramp
+     * step while the ramps move): the output stores may alias any float of the engine,
+     * and the kernel calls could write it, so reading the members per sample would
+     * repeat every load and broadcast.
+     */
+    struct RoutingFrame
+    {
+        bool running;
+        __m128 preGain, noiseLevel, blend1, blend2, feedback, postGain, mix;
+        /** 1 - mix, in double: the dry part's weight. */
+        __m128d dry;
+        __m128 pan1, pan2;
+        ovk::filters::QuadFilterKernel kernel[2];
+        ovk::filters::QuadFilterUnitState *unit[2];
+        /** Per filter, the sum of its outputs times 0 since the last test (see filterOutputCheck). */
+        __m128 check[2];
+    };
+    /** The frame's ramp values from the ramps' current values. */
+    void takeRampValues(RoutingFrame &f) const noexcept;
 
     /**
      * One stereo sample at the filters' rate through the routing `mode`: left and
      * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
-     * Audio thread.
+     * `pass1` and `pass2` say which filters are the pass-through. Audio thread.
      */
-    template <RoutingModes mode, bool feedbackOn, bool noiseOn>
-    __m128 processAudioNoOS(__m128 in) noexcept;
+    template <RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, bool pass2>
+    __m128 processAudioNoOS(__m128 in, RoutingFrame &f) noexcept;
 
     Patch patch;
     ovk::filtersplusplus::details::FilterPayload filterPayloads[2];
@@ -342,6 +367,7 @@ class Engine
      * After a non-finite input or a filter blow-up: re-prepares each filter whose
      * output went non-finite in the last control block, clears the half-band
      * filters and the feedback, so that finite input gives finite output again.
+     * The audio loop calls it only once its own test found something non-finite.
      */
     void recoverFromNonFinite() noexcept;
 
@@ -355,8 +381,11 @@ class Engine
                             const clap_output_events_t *out) noexcept;
     void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;
     void handleTransportAndRetrigger() noexcept;
+    /** Takes transportSteps again from the transport and the rate; out of line, as it seldom runs. */
+    [[gnu::noinline]] void updateTransportSteps() noexcept;
     /** The control block's work between draining the messages and the displays. */
     void processControlInFull() noexcept;
+    /** With an editor attached: the meters and the LFO picture, every displayPeriod blocks. */
     void updateDisplays() noexcept;
     /** Computes the LFO outputs that fast control blocks left out. */
     void refreshLfoOutputs() noexcept;

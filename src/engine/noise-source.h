@@ -29,7 +29,12 @@ struct NoiseSource
 
     float draw()
     {
-        state = state * 48271u % modulus;
+        // x mod (2^31 - 1) without a division: 2^31 is 1 modulo the modulus, and the
+        // product (below 2^47) folds to below twice the modulus.
+        const uint64_t x = state * 48271u;
+        state = (x & modulus) + (x >> 31);
+        if (state >= modulus)
+            state -= modulus;
         float u = static_cast<float>(state - 1) * (1.f / 2147483648.f);
         if (u >= 1.f)
             u = 0.99999994f;

@@ -252,6 +252,24 @@ TEST(EngineAudio, PausedAudioIsExactSilenceAndFreezesTheNoise)
     EXPECT_EQ(rig.engine->rng.state, state);
 }
 
+// The generator folds its product instead of dividing: it must still step exactly
+// as x * 48271 mod (2^31 - 1), including from the largest states.
+TEST(EngineAudio, NoiseFollowsTheMinimalStandardGenerator)
+{
+    for (uint64_t seed : {1ull, 12345ull, 2147483646ull, 2147483600ull})
+    {
+        quorvel::plenna::NoiseSource rng;
+        rng.seed(seed);
+        uint64_t expected = seed;
+        for (int i = 0; i < 100000; ++i)
+        {
+            expected = expected * 48271u % 2147483647u;
+            rng.draw();
+            ASSERT_EQ(rng.state, expected) << "seed " << seed << " draw " << i;
+        }
+    }
+}
+
 TEST(EngineAudio, FeedbackAmountZeroSoundsLikeNoFeedback)
 {
     auto in = noise(1024, 0.7f, 10);

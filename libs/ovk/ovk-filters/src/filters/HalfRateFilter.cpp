@@ -35,14 +35,11 @@ void HalfRateFilter::load_coefficients()
 
 void HalfRateFilter::reset()
 {
-    for (auto *chain : {&early, &late})
-    {
-        std::fill(std::begin(chain->previousInput), std::end(chain->previousInput), _mm_setzero_ps());
-        std::fill(std::begin(chain->previousOutput), std::end(chain->previousOutput), _mm_setzero_ps());
-    }
+    std::fill(std::begin(chain.previousInput), std::end(chain.previousInput), _mm_setzero_ps());
+    std::fill(std::begin(chain.previousOutput), std::end(chain.previousOutput), _mm_setzero_ps());
 }
 
-__m128 HalfRateFilter::runChain(Chain &chain, __m128 u)
+__m128 HalfRateFilter::runChain(__m128 u)
 {
     for (int k = 0; k < stageCount; ++k)
     {
@@ -59,7 +56,7 @@ void HalfRateFilter::upsample(float inL, float inR, float &firstL, float &firstR
                               float &secondR)
 {
     alignas(16) float y[4];
-    _mm_store_ps(y, runChain(early, _mm_setr_ps(inL, inL, inR, inR)));
+    _mm_store_ps(y, runChain(_mm_setr_ps(inL, inL, inR, inR)));
     firstL = y[0];
     firstR = y[2];
     secondL = y[1];
@@ -69,10 +66,9 @@ void HalfRateFilter::upsample(float inL, float inR, float &firstL, float &firstR
 void HalfRateFilter::downsample(float earlierL, float earlierR, float laterL, float laterR, float &outL,
                                 float &outR)
 {
-    alignas(16) float e[4], q[4];
-    _mm_store_ps(e, runChain(early, _mm_setr_ps(earlierL, earlierL, earlierR, earlierR)));
-    _mm_store_ps(q, runChain(late, _mm_setr_ps(laterL, laterL, laterR, laterR)));
-    outL = 0.5f * (q[0] + e[1]);
-    outR = 0.5f * (q[2] + e[3]);
+    alignas(16) float y[4];
+    _mm_store_ps(y, runChain(_mm_setr_ps(laterL, earlierL, laterR, earlierR)));
+    outL = 0.5f * (y[0] + y[1]);
+    outR = 0.5f * (y[2] + y[3]);
 }
 } // namespace ovk::filters::HalfRate

@@ -23,7 +23,7 @@ class HalfRateFilter
     HalfRateFilter();
 
     void load_coefficients();
-    /** Clears both chains so silence in gives exact silence out. */
+    /** Clears the state so silence in gives exact silence out. */
     void reset();
 
     /** One stereo sample in, two stereo samples at twice the rate out (first, then second). */
@@ -39,12 +39,15 @@ class HalfRateFilter
         __m128 previousOutput[maxStages];
     };
 
-    __m128 runChain(Chain &chain, __m128 u);
+    __m128 runChain(__m128 u);
 
     __m128 coefficients[maxStages];
     int32_t stageCount{maxStages};
-    /** The earlier sample of each doubled-rate pair; the up-sampler uses only this one. */
-    Chain early;
-    Chain late;
+    /**
+     * The up-sampler runs both paths on each input; the down-sampler needs path B only
+     * on the earlier sample and path A only on the later one, so its lanes carry the
+     * later left, earlier left, later right and earlier right samples.
+     */
+    Chain chain;
 };
 } // namespace ovk::filters::HalfRate

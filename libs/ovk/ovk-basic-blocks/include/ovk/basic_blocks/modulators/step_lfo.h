@@ -136,6 +136,12 @@ template <int blockSize> struct StepLFO
         if (rate == lastRate && tempoBits == incrementTempoBits && sampleRateInv == incrementSampleRateInv &&
             steps == incrementSteps)
             return;
+        computeIncrement(rate, tempoBits, steps);
+    }
+
+    /** Kept out of line, so that the usual block, which changes nothing, stays small enough to inline. */
+    [[gnu::noinline]] void computeIncrement(float rate, uint64_t tempoBits, int64_t steps)
+    {
         incrementTempoBits = tempoBits;
         incrementSampleRateInv = sampleRateInv;
         incrementSteps = steps;
