@@ -207,22 +207,20 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                 float a1L, a1R, a2L, a2R, outL, outR;
                 upsampler.upsample(inL[i], inR[i], a1L, a1R, a2L, a2R);
                 alignas(16) float b1[4], b2[4];
-                _mm_store_ps(b1, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(a1L, a1R, 0.f, 0.f), f));
-                if constexpr (rampsMove)
-                {
+                // One of the two samples at the doubled rate; ramps move half a step each.
+                auto halfStep = [&](float aL, float aR, float *b) {
+                    _mm_store_ps(b, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(
+                                        _mm_setr_ps(aL, aR, 0.f, 0.f), f));
+                    if constexpr (rampsMove)
+                    {
 #pragma GCC unroll 8
-                    for (auto r : routingRamps)
-                        (this->*r).advanceHalf();
-                    takeRampValues(f);
-                }
-                _mm_store_ps(b2, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(a2L, a2R, 0.f, 0.f), f));
-                if constexpr (rampsMove)
-                {
-#pragma GCC unroll 8
-                    for (auto r : routingRamps)
-                        (this->*r).advanceHalf();
-                    takeRampValues(f);
-                }
+                        for (auto r : routingRamps)
+                            (this->*r).advanceHalf();
+                        takeRampValues(f);
+                    }
+                };
+                halfStep(a1L, a1R, b1);
+                halfStep(a2L, a2R, b2);
                 downsampler.downsample(b1[0], b1[1], b2[0], b2[1], outL, outR);
                 outputCheck += (outL + outR) * 0.f;
                 outLeft[i] = outL;
