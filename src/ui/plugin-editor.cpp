@@ -37,12 +37,6 @@ std::minstd_rand::result_type clockSeed()
     return seed == 0 ? 1 : seed;
 }
 
-void copyName(char (&dest)[256], const char *src)
-{
-    std::memset(dest, 0, sizeof(dest));
-    if (src)
-        std::strncpy(dest, src, sizeof(dest) - 1);
-}
 } // namespace
 
 void IdleTimer::timerCallback() { editor.idle(); }
@@ -194,7 +188,7 @@ void PluginEditor::idle()
             }
             break;
         case FromAudio::PATCH_NAME:
-            copyName(patchCopy.name, m.text);
+            patchCopy.setName(m.text ? m.text : "");
             setPatchNameDisplay();
             break;
         case FromAudio::PATCH_DIRTY:
@@ -278,7 +272,7 @@ void PluginEditor::pushFilterSetup(int filterIndex)
 
 void PluginEditor::setPatchNameTo(const std::string &name)
 {
-    copyName(patchCopy.name, name.c_str());
+    patchCopy.setName(name.c_str());
     // A kept name must be sent (the store counts it held until the engine hands it
     // back), so look for room in the ring before keeping it.
     ToAudio msg{};

@@ -100,6 +100,15 @@ template <typename PatchT, typename ParamT> struct PatchBase
         return printer.Str();
     }
 
+    /** Sets the patch name, cut to at most 255 bytes at a UTF-8 character boundary. */
+    void setName(const char *n)
+    {
+        auto &name = self().name;
+        std::memset(name, 0, sizeof(name));
+        auto len = utf8PrefixLength(n, sizeof(name) - 1);
+        std::memcpy(name, n, len);
+    }
+
     /**
      * Resets the patch and applies the text leniently: whatever could be read is
      * applied even when the text is rejected, so a text cut short still yields the
@@ -128,14 +137,6 @@ template <typename PatchT, typename ParamT> struct PatchBase
     const PatchT &self() const { return static_cast<const PatchT &>(*this); }
     // The list hands out read-only pointers, but the patch owns its parameters.
     static ParamT *mut(const ParamT *p) { return const_cast<ParamT *>(p); }
-
-    void setName(const char *n)
-    {
-        auto &name = self().name;
-        std::memset(name, 0, sizeof(name));
-        auto len = utf8PrefixLength(n, sizeof(name) - 1);
-        std::memcpy(name, n, len);
-    }
 
     static float clampIntoRange(const ParamT &p, float v)
     {
