@@ -16,32 +16,69 @@ namespace quorvel::plenna
 {
 namespace
 {
-/** Filter n of the frame on one sample; `pass` when it is the pass-through (offFun). */
-template <bool pass>
+using FilterRun = Engine::FilterRun;
+
+/** Filter n of the frame on one sample, run as `run` says. */
+template <FilterRun run>
 [[gnu::always_inline]] inline __m128 runFilter(Engine::RoutingFrame &f, int n, __m128 x)
 {
     // The pass-through returns its input and keeps no state that could blow up: spare
     // the identity patch the indirect call and the check.
-    if constexpr (pass)
+    if constexpr (run == FilterRun::Pass)
         return x;
-    const __m128 y = f.kernel[n](f.unit[n], x);
+    __m128 y;
+    if constexpr (run == FilterRun::InlineSvf)
+        y = f.svf[n].tick(x).low;
+    else
+        y = f.kernel[n](f.unit[n], x);
     // y * 0 is 0 for every finite value and NaN otherwise: a cheap blow-up detector.
     f.check[n] = _mm_add_ps(f.check[n], _mm_mul_ps(y, _mm_setzero_ps()));
     return y;
 }
 
-/** Calls fn.operator()<B...>(), each of the flags passed at run time becoming one more B. */
-template <bool... B, typename F> [[gnu::always_inline]] inline void withFlags(F &&fn)
+/** How the installed kernel runs within a stretch. */
+FilterRun runFor(ovk::filters::QuadFilterKernel kernel)
 {
-    fn.template operator()<B...>();
+    if (kernel == &ovk::filtersplusplus::offFun)
+        return FilterRun::Pass;
+    if (kernel == &ovk::filters::cytomic_quadform::CytomicQuad<true>)
+        return FilterRun::InlineSvf;
+    return FilterRun::Call;
 }
-template <bool... B, typename F, typename... Flags>
-[[gnu::always_inline]] inline void withFlags(F &&fn, bool flag, Flags... rest)
+
+/**
+ * Calls fn.operator()<V...>(), each of the choices passed at run time (a bool or a
+ * FilterRun) becoming one more template argument V.
+ */
+template <auto... V, typename F> [[gnu::always_inline]] inline void withChoices(F &&fn)
+{
+    fn.template operator()<V...>();
+}
+template <auto... V, typename F, typename... Rest>
+[[gnu::always_inline]] inline void withChoices(F &&fn, FilterRun run, Rest... rest);
+template <auto... V, typename F, typename... Rest>
+[[gnu::always_inline]] inline void withChoices(F &&fn, bool flag, Rest... rest)
 {
     if (flag)
-        withFlags<B..., true>(fn, rest...);
+        withChoices<V..., true>(fn, rest...);
     else
-        withFlags<B..., false>(fn, rest...);
+        withChoices<V..., false>(fn, rest...);
+}
+template <auto... V, typename F, typename... Rest>
+[[gnu::always_inline]] inline void withChoices(F &&fn, FilterRun run, Rest... rest)
+{
+    switch (run)
+    {
+    case FilterRun::Pass:
+        withChoices<V..., FilterRun::Pass>(fn, rest...);
+        break;
+    case FilterRun::InlineSvf:
+        withChoices<V..., FilterRun::InlineSvf>(fn, rest...);
+        break;
+    case FilterRun::Call:
+        withChoices<V..., FilterRun::Call>(fn, rest...);
+        break;
+    }
 }
 
 inline bool stereoLanesFinite(__m128 check)
@@ -76,7 +113,8 @@ bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
     f.dry = _mm_set1_pd(1.0 - static_cast<double>(mixRamp.value));
 }
 
-template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, bool pass2>
+template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn, Engine::FilterRun run1,
+          Engine::FilterRun run2>
 [[gnu::always_inline]] inline __m128 Engine::processAudioNoOS(__m128 x, RoutingFrame &f) noexcept
 {
     if (!f.running)
@@ -107,23 +145,23 @@ template <Engine::RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, 
     __m128 a, b;
     if constexpr (mode == SERIAL)
     {
-        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
-        b = runFilter<pass2>(f, 1, a);
+        a = _mm_mul_ps(runFilter<run1>(f, 0, e1), f.pan1);
+        b = runFilter<run2>(f, 1, a);
     }
     else if constexpr (mode == PARALLEL)
     {
-        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
-        b = runFilter<pass2>(f, 1, e1);
+        a = _mm_mul_ps(runFilter<run1>(f, 0, e1), f.pan1);
+        b = runFilter<run2>(f, 1, e1);
     }
     else if constexpr (mode == PARALLEL_FB_FILTER1)
     {
-        b = runFilter<pass2>(f, 1, d);
-        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
+        b = runFilter<run2>(f, 1, d);
+        a = _mm_mul_ps(runFilter<run1>(f, 0, e1), f.pan1);
     }
     else
     {
-        a = _mm_mul_ps(runFilter<pass1>(f, 0, e1), f.pan1);
-        b = runFilter<pass2>(f, 1, e2);
+        a = _mm_mul_ps(runFilter<run1>(f, 0, e1), f.pan1);
+        b = runFilter<run2>(f, 1, e2);
     }
     b = _mm_mul_ps(b, f.pan2);
 
@@ -182,16 +220,27 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
     // One stretch of samples within a control block: no test of the block position,
     // and the ramps advanced only in the instance for moving ramps. The channel pointers
-    // are copied in, so that they stay in registers across the kernel calls.
-    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove, bool pass1, bool pass2>
+    // are copied in, so that they stay in registers across the kernel calls; a filter run
+    // inline has its state taken into the frame before the stretch and put back after.
+    auto stretch = [this, inL, inR, outLeft, outRight]<bool rampsMove, FilterRun run1, FilterRun run2>
                    __attribute__((always_inline))(
                        uint32_t from, uint32_t to, RoutingFrame &f) {
+        auto loadInline = [&f]<FilterRun run>(int n) {
+            if constexpr (run == FilterRun::InlineSvf)
+                f.svf[n] = ovk::filters::cytomic_quadform::SvfRun::load(*f.unit[n]);
+        };
+        auto storeInline = [&f]<FilterRun run>(int n) {
+            if constexpr (run == FilterRun::InlineSvf)
+                f.svf[n].store(*f.unit[n]);
+        };
+        loadInline.template operator()<run1>(0);
+        loadInline.template operator()<run2>(1);
         for (uint32_t i = from; i < to; ++i)
         {
             if constexpr (!oversample)
             {
                 const __m128 y =
-                    processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f), f);
+                    processAudioNoOS<mode, feedbackOn, noiseOn, run1, run2>(_mm_setr_ps(inL[i], inR[i], 0.f, 0.f), f);
                 outLeft[i] = _mm_cvtss_f32(y);
                 outRight[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
                 if constexpr (rampsMove)
@@ -209,7 +258,7 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                 alignas(16) float b1[4], b2[4];
                 // One of the two samples at the doubled rate; ramps move half a step each.
                 auto halfStep = [&](float aL, float aR, float *b) {
-                    _mm_store_ps(b, processAudioNoOS<mode, feedbackOn, noiseOn, pass1, pass2>(
+                    _mm_store_ps(b, processAudioNoOS<mode, feedbackOn, noiseOn, run1, run2>(
                                         _mm_setr_ps(aL, aR, 0.f, 0.f), f));
                     if constexpr (rampsMove)
                     {
@@ -227,6 +276,8 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
                 outRight[i] = outR;
             }
         }
+        storeInline.template operator()<run1>(0);
+        storeInline.template operator()<run2>(1);
     };
 
     // The frame holds until a full control block or a recovery may have changed what it
@@ -274,13 +325,12 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
         // The rest of the control block, or of the call.
         const uint32_t end = std::min(frames, i + static_cast<uint32_t>(blockSize - pos));
-        // Whether a filter is the pass-through holds for the stretch: no per-sample test.
-        withFlags(
-            [&]<bool rampsMove, bool pass1, bool pass2> {
-                stretch.template operator()<rampsMove, pass1, pass2>(i, end, f);
+        // How each filter runs holds for the stretch: no per-sample test.
+        withChoices(
+            [&]<bool rampsMove, FilterRun run1, FilterRun run2> {
+                stretch.template operator()<rampsMove, run1, run2>(i, end, f);
             },
-            rampsMoving, f.kernel[0] == &ovk::filtersplusplus::offFun,
-            f.kernel[1] == &ovk::filtersplusplus::offFun);
+            rampsMoving, runFor(f.kernel[0]), runFor(f.kernel[1]));
         if (editorAttached)
             for (uint32_t k = i; k < end; ++k)
                 vuPeak.process(outLeft[k], outRight[k]);

@@ -23,6 +23,7 @@
 #include "ovk/cpputils/ring_buffer.h"
 #include "ovk/filters/HalfRateFilter.h"
 #include "ovk/filters/comb.h"
+#include "ovk/filters/cytomic_quadform.h"
 #include "ovk/filtersplusplus/filter_payload.h"
 #include "ovk/plugininfra/deferred_log.h"
 #include "patch/patch.h"
@@ -237,6 +238,20 @@ class Engine
         ovk::filters::QuadFilterUnitState *unit[2];
         /** Per filter, the sum of its outputs times 0 since the last test (see filterOutputCheck). */
         __m128 check[2];
+        /** Per filter run inline (FilterRun::InlineSvf), its state during a stretch. */
+        ovk::filters::cytomic_quadform::SvfRun svf[2];
+    };
+
+    /**
+     * How a stretch runs a filter: the pass-through is skipped, the Fast SVF low-pass
+     * (the default patch's filter) runs inline with its state in registers, any other
+     * kernel is called.
+     */
+    enum class FilterRun
+    {
+        Pass,
+        InlineSvf,
+        Call
     };
     /** The frame's ramp values from the ramps' current values. */
     void takeRampValues(RoutingFrame &f) const noexcept;
@@ -244,9 +259,9 @@ class Engine
     /**
      * One stereo sample at the filters' rate through the routing `mode`: left and
      * right in lanes 0 and 1, lanes 2 and 3 zero; answers the output in lanes 0 and 1.
-     * `pass1` and `pass2` say which filters are the pass-through. Audio thread.
+     * `run1` and `run2` say how each filter runs. Audio thread.
      */
-    template <RoutingModes mode, bool feedbackOn, bool noiseOn, bool pass1, bool pass2>
+    template <RoutingModes mode, bool feedbackOn, bool noiseOn, FilterRun run1, FilterRun run2>
     __m128 processAudioNoOS(__m128 in, RoutingFrame &f) noexcept;
 
     Patch patch;

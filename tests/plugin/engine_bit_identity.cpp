@@ -145,6 +145,20 @@ void hostEdits(EngineRig &rig, size_t call, uint32_t frames)
     }
 }
 
+/**
+ * The default patch's low-pass in the second slot, behind a called kernel, at the
+ * doubled rate, its cutoff swept by an LFO.
+ */
+void lowPassSecondOversampled(EngineRig &rig)
+{
+    fillSteps(rig);
+    setFilter(rig, 0, FilterModel::K35, configAt(FilterModel::K35, 0));
+    setFilter(rig, 1, FilterModel::CytomicSvf, configAt(FilterModel::CytomicSvf, 0));
+    rig.param(idResonance2).value = 0.7f;
+    rig.param(idOversample).value = 1.f;
+    rig.param(lfoDepthBase[0] + depthF2Cutoff).value = 30.f;
+}
+
 struct IdentityCase
 {
     const char *name;
@@ -152,12 +166,13 @@ struct IdentityCase
     void (*edits)(EngineRig &, size_t call, uint32_t frames);
 };
 
-const IdentityCase cases[quorvel::plenna::test::bitIdentityCases] = {
+const IdentityCase cases[] = {
     {"DefaultPatch", [](EngineRig &) {}, nullptr},
     {"IdentityPatch", [](EngineRig &rig) { setFilter(rig, 0, FilterModel::None); }, nullptr},
     {"LfosSweepCutoffResonanceAndPan", lfosSweep, nullptr},
     {"HostEdits", hostEditsSetup, hostEdits},
     {"FeedbackNoiseAndOversampling", switchesOn, nullptr},
+    {"LowPassSecondOversampled", lowPassSecondOversampled, nullptr},
 };
 
 uint64_t fnv1a(const float *x, size_t n, uint64_t h)
@@ -204,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, BitIdentity, ::testing::Range<size_t>(0, std::s
 
 TEST_P(BitIdentity, OutputMatchesTheRecordedReference)
 {
+    ASSERT_LT(GetParam(), quorvel::plenna::test::bitIdentityCases)
+        << "no reference recorded for this case";
     const auto hashes = renderHashes(cases[GetParam()]);
     const auto &expected = quorvel::plenna::test::bitIdentityReference[GetParam()];
     for (size_t b = 0; b < bitIdentityBlocks; ++b)

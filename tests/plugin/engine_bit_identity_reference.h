@@ -12,7 +12,7 @@ namespace quorvel::plenna::test
 {
 inline constexpr size_t bitIdentityBlockFrames{4096};
 inline constexpr size_t bitIdentityBlocks{188};
-inline constexpr size_t bitIdentityCases{5};
+inline constexpr size_t bitIdentityCases{6};
 
 /** Per case, FNV-1a of each block's left then right output bits. */
 inline constexpr uint64_t bitIdentityReference[bitIdentityCases][bitIdentityBlocks] = {
@@ -265,6 +265,56 @@ inline constexpr uint64_t bitIdentityReference[bitIdentityCases][bitIdentityBloc
         0xf9249eed5c5d4905ull, 0x952d43edebfde9b2ull, 0x59c9313299c36ff0ull, 0x7388f2a514125580ull,
         0xffdc071fa9d004d6ull, 0x78379d0b92a441d1ull, 0x80819f60558d9e7cull, 0x6effd45280895d3full,
         0x660f01e549b49d17ull, 0xc911348dc8a78c98ull, 0xd8da6f62b5073e48ull, 0x59350600f9403f73ull,
+    },
+    // LowPassSecondOversampled
+    {
+        0xdc3dc65421d2bf5dull, 0xcab2dfb543b32639ull, 0x9420da513e069c25ull, 0xd11645a57c02ca44ull,
+        0x5c03f84e864813a1ull, 0x93a96e0050d470aeull, 0x122641f232989d58ull, 0x5fd1643dafc63bc2ull,
+        0x2a1bc005c19c304full, 0x3327a8025e4252a7ull, 0xb1552d3b364292acull, 0xa3fcfc90e675e778ull,
+        0x118b5257fff9593bull, 0x596b45e2e01817d0ull, 0x3bd9078c31fed083ull, 0xed5d9db05274d3f8ull,
+        0x7dd7073ddcbfd022ull, 0x0bca8799c21ed2bdull, 0xeeb19fbed5163b17ull, 0x46197e7173f4990eull,
+        0x2f90f865c7712072ull, 0x936e6e54b6350772ull, 0x1ec8ef5b7e7d4a06ull, 0x3b422e87ef28bd58ull,
+        0x24cb8b04cc0bd066ull, 0xa3161165d996e210ull, 0xdda1f88c8f555e7cull, 0xeec18aaead76bcb2ull,
+        0x7b69b02e065fab2cull, 0x59387494cf5ae980ull, 0xf7ba3900a8dae973ull, 0xd893e90292a0a94bull,
+        0x29bdd04626f76c13ull, 0xc2c3ec0e5639e920ull, 0x0d6b28b1835acf2dull, 0x7a75d18a2bc29238ull,
+        0xa353f86e060b6348ull, 0x4027c3450205fd3bull, 0x2cc32e2604fb5d22ull, 0xf804f7d7a0171fb2ull,
+        0x4a3ab0a16e9d63edull, 0x3161c5076b8ca640ull, 0x983a6c21598ee7f3ull, 0x80ccdb13a1233f0eull,
+        0xf419719f7c256516ull, 0x50d0e8663a3ef7ddull, 0xf9600066c15498a3ull, 0xced6a36a6c40ff56ull,
+        0xee7f6b5d5075002dull, 0x4454846cd1643291ull, 0x0ef34dca065629bdull, 0xc94ff7269ed4d4a2ull,
+        0xfbb35343a036c984ull, 0x2746e404e10f00d3ull, 0x220225feffdaf95aull, 0x689bc973bef97f31ull,
+        0xf4fda34e2c2d5dcbull, 0x00d135a8d3f95dbcull, 0x159c20fa10aa53ffull, 0xc35c006e64e632dcull,
+        0xb2d1c1953fd6fa4aull, 0x4fc0d253441a1cb1ull, 0xbf589290eca2547dull, 0xcecc5a59c1499b5full,
+        0x3591489fbca0b679ull, 0x8c50ad5078d4b2d9ull, 0xd0598a733752e919ull, 0x346655d60c06d77cull,
+        0xf8a7536bc8e6c2deull, 0xb5ec1fec917230baull, 0x6665c75e274a981bull, 0x410505e3c06764aaull,
+        0x71805d72e73eafd6ull, 0x523a2353dd0879f4ull, 0x32961e7f05c2eb26ull, 0xda6827c9723651baull,
+        0xca2e31d12557f238ull, 0x2103c288e16d09e8ull, 0xc04d6063dff1acd0ull, 0xaf987c5c042d58f5ull,
+        0x26c33ec4e1691f86ull, 0xaeb4621f2cc62c61ull, 0x98e47e4b96e8590cull, 0xc62fde14cd30db81ull,
+        0x1239b1a9d50c841full, 0xe1da920e7fb94fafull, 0x61bab7e30ef48ae4ull, 0x2f14231fb29064b5ull,
+        0x2b1d4c3c323a584full, 0xec6da374b992a33full, 0x1430006eca5e9104ull, 0xd82e9962930ce02cull,
+        0x1fa551fb2c4f8b06ull, 0x19fa7f1cfffc5e5bull, 0x2ded7813a636e997ull, 0x7636fa6aa283c792ull,
+        0x81b53002f0193db8ull, 0xb1a650c144c9e8c8ull, 0x2df61a03a91d8a59ull, 0x98486a1e4c21e54cull,
+        0xcbc1431e86bcfae2ull, 0x7b943baf1287cd40ull, 0xec9e8069ce9df7b1ull, 0x5d3902d63fb799f1ull,
+        0x63a635db27df5abbull, 0x7667dcf213cff52cull, 0xfd9ee9f6cb921125ull, 0xc5477a5cf28e0609ull,
+        0xd8a2541bb08a9aa1ull, 0xeaf8acd08e0d0dc3ull, 0x1e68c96bd6d943aeull, 0x8e599e2f4e4a0ca0ull,
+        0xd3b2efd957ccd558ull, 0x884e10c054d74e16ull, 0xb104bcfbdb875120ull, 0x725210da066cec05ull,
+        0x761bf34dce1865f3ull, 0x32cc5154308d4f65ull, 0x3fcc35f31c02cccdull, 0xd1e731efec5cec13ull,
+        0x46c65a2e1aa091c7ull, 0x1f05d166ac8d5d89ull, 0x991be28a0446ff94ull, 0xc1c4cb644c25f3e3ull,
+        0x64a7d3ac84e52216ull, 0xcb9f2283f9c1d550ull, 0x0aa8888742be80e4ull, 0xcb17b14038800574ull,
+        0x15055fd2d49603cdull, 0x5243d040c5e89750ull, 0x43ff55d9cdfa3ad9ull, 0x99889422d696a128ull,
+        0xaee34622c96d34ccull, 0xdbb3141caf58496cull, 0xa77aece2414b08e2ull, 0x6b1c3bf8501123adull,
+        0x3b475219fddceaceull, 0x7f59c78e73b846e4ull, 0x23f69101d26e484cull, 0x6e1455fa8b388abdull,
+        0x741f2ec8416f346full, 0xb606e3c925499eb1ull, 0xb6419d8d91e6075aull, 0xa91848ae4f8c098eull,
+        0xff3c7e66de0a0f04ull, 0xe9ecaca85341c04full, 0x886ac528e07d1e29ull, 0xcfe1bbdb1cf6264bull,
+        0x3d8528fd9b1faac0ull, 0x09e2167cfa1202abull, 0x0a419fae4984efd4ull, 0x80157e332282be65ull,
+        0x564ece86fbfb76f2ull, 0x9284c6b011b90350ull, 0x487b6ab52321057aull, 0xed719854b2bc0366ull,
+        0xa2d074ff8db37f75ull, 0x09a420700bee2003ull, 0xb2c209fff47c6016ull, 0x00f041d1c935b385ull,
+        0x9e621272332d4e8full, 0x1c2123e469282f84ull, 0xf48cc9338889e9a6ull, 0xacad7ee8ed8ae89eull,
+        0x2978cc294cb9a700ull, 0xd272708d84631204ull, 0xb3e49d3b73131c59ull, 0xe9ca68c50dfe8abbull,
+        0x2f13a29c8c9641a5ull, 0xbd509240fdc02719ull, 0x99e8abee790a094full, 0xf5d469440c85038bull,
+        0xe96eb0752871c96bull, 0xf7235b73d0f5543aull, 0x5655d1931c350460ull, 0x190455f5662bf1abull,
+        0xb6670c507a6b8235ull, 0x1f3c8f9cc2076181ull, 0x2db58854104f1473ull, 0xdd99a179ceb8887dull,
+        0x7efcc4f21b2c44a2ull, 0x543f65cac69e1688ull, 0xe8d6f0bc68acd5faull, 0x482073e304669bf3ull,
+        0x6b01a8d368eb5cfdull, 0x7fc52a36d3134147ull, 0xff961bd1f66091ddull, 0x047977031cc77cb3ull,
     },
 };
 } // namespace quorvel::plenna::test

@@ -13,28 +13,20 @@ namespace ovk::filters::cytomic_quadform
 {
 template <bool lowPassOnly> __m128 CytomicQuad(QuadFilterUnitState *__restrict f, __m128 in)
 {
-    using detail::advance;
-    __m128 a1 = advance(f, 0);
-    __m128 a2 = advance(f, 1);
-    __m128 a3 = advance(f, 2);
-    __m128 *R = f->registers;
-
-    __m128 d = in - R[1];
-    __m128 band = a1 * R[0] + a2 * d;
-    __m128 low = R[1] + a2 * R[0] + a3 * d;
-    R[0] = band + band - R[0];
-    R[1] = low + low - R[1];
-
+    auto run = SvfRun::load(*f);
+    const auto out = run.tick(in);
+    run.store(*f);
     if constexpr (lowPassOnly)
     {
-        return low;
+        return out.low;
     }
     else
     {
+        using detail::advance;
         __m128 m0 = advance(f, 3);
         __m128 m1 = advance(f, 4);
         __m128 m2 = advance(f, 5);
-        return m0 * in + m1 * band + m2 * low;
+        return m0 * in + m1 * out.band + m2 * out.low;
     }
 }
 
