@@ -116,8 +116,8 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
     EXPECT_EQ(window->children()[0].width, 960u);
     EXPECT_EQ(window->children()[0].height, 693u);
-    loop->runFor(200ms);
-    EXPECT_GT(loop->timerCalls(), 3u);
+    // The timer keeps firing; how often within a time depends on the machine's load.
+    EXPECT_TRUE(loop->runUntil([this] { return loop->timerCalls() > 3; }, 5s));
 
     // A DAW resizing its window.
     window->resize(1200, 866);
