@@ -20,6 +20,78 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace plenna_tests;
 
+namespace
+{
+/**
+ * Plenna from the module, initialized with `context` and processing at 48 kHz in
+ * 256-frame blocks, as a host runs it; stopped and released at the end. Whatever
+ * the host hands the instance (context, component handler) must outlive it.
+ */
+struct ProcessingPlenna
+{
+    IComponent *component{nullptr};
+    IAudioProcessor *processor{nullptr};
+    IEditController *controller{nullptr};
+
+    ProcessingPlenna(Vst3Module &module, FUnknown *context) { start(module, context); }
+    ~ProcessingPlenna()
+    {
+        if (processor)
+        {
+            processor->setProcessing(false);
+            component->setActive(false);
+        }
+        if (component)
+            component->terminate();
+        for (FUnknown *i : {static_cast<FUnknown *>(controller), static_cast<FUnknown *>(processor),
+                            static_cast<FUnknown *>(component)})
+            if (i)
+                i->release();
+    }
+
+  private:
+    void start(Vst3Module &module, FUnknown *context)
+    {
+        PClassInfo info{};
+        ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
+        ASSERT_EQ(module.factory()->createInstance(info.cid, IComponent::iid,
+                                                   reinterpret_cast<void **>(&component)),
+                  kResultOk);
+        ASSERT_EQ(component->initialize(context), kResultOk);
+        controller = query<IEditController>(component);
+        ASSERT_NE(controller, nullptr);
+        auto *p = query<IAudioProcessor>(component);
+        ASSERT_NE(p, nullptr);
+        ProcessSetup setup{kRealtime, kSample32, 256, 48000};
+        ASSERT_EQ(p->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(component->setActive(true), kResultOk);
+        // From here on the destructor stops processing and deactivates.
+        processor = p;
+        ASSERT_EQ(processor->setProcessing(true), kResultOk);
+    }
+};
+
+/** One 256-frame stereo block of silence, in and out in place. */
+struct StereoBlock
+{
+    std::vector<float> left = std::vector<float>(256), right = std::vector<float>(256);
+    float *channels[2] = {left.data(), right.data()};
+    AudioBusBuffers in{}, out{};
+    ProcessData data{};
+
+    StereoBlock()
+    {
+        in.numChannels = out.numChannels = 2;
+        in.channelBuffers32 = out.channelBuffers32 = channels;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = 256;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+    }
+};
+} // namespace
+
 TEST(Vst3PlennaModule, AnnouncesPlennaUnderThePinnedClassId)
 {
     Vst3Module module(PLENNA_VST3_FILE);
@@ -37,16 +109,9 @@ TEST(Vst3PlennaModule, AnnouncesPlennaUnderThePinnedClassId)
 TEST(Vst3PlennaModule, ProcessWithoutSamplesAppliesParameterChanges)
 {
     Vst3Module module(PLENNA_VST3_FILE);
-    PClassInfo info{};
-    ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
-    IComponent *component = nullptr;
-    ASSERT_EQ(
-        module.factory()->createInstance(info.cid, IComponent::iid, reinterpret_cast<void **>(&component)),
-        kResultOk);
-    ASSERT_EQ(component->initialize(nullptr), kResultOk);
-    auto *processor = query<IAudioProcessor>(component);
-    auto *controller = query<IEditController>(component);
-    ASSERT_TRUE(processor && controller);
+    ProcessingPlenna plenna(module, nullptr);
+    ASSERT_NE(plenna.processor, nullptr);
+    auto *controller = plenna.controller;
     ASSERT_EQ(controller->getParameterCount(), 88);
 
     // Every automatable parameter moves to a quarter of its range, with no audio.
@@ -63,61 +128,31 @@ TEST(Vst3PlennaModule, ProcessWithoutSamplesAppliesParameterChanges)
     }
     ASSERT_FALSE(moved.empty());
 
-    ProcessSetup setup{kRealtime, kSample32, 256, 48000};
-    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
-    ASSERT_EQ(component->setActive(true), kResultOk);
-    ASSERT_EQ(processor->setProcessing(true), kResultOk);
     ProcessData data{};
     data.symbolicSampleSize = kSample32;
     data.numSamples = 0;
     data.inputParameterChanges = &changes;
-    ASSERT_EQ(processor->process(data), kResultOk);
+    ASSERT_EQ(plenna.processor->process(data), kResultOk);
 
     // The engine glides continuous values in over its control blocks: let audio run
     // (with no further changes) and the delivered values show.
-    std::vector<float> left(256), right(256);
-    float *channels[2] = {left.data(), right.data()};
-    AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers32 = out.channelBuffers32 = channels;
-    data.numSamples = 256;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = nullptr;
-    for (int block = 0; block < 20; ++block)
-        ASSERT_EQ(processor->process(data), kResultOk);
+    StereoBlock block;
+    for (int n = 0; n < 20; ++n)
+        ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
     for (ParamID id : moved)
         EXPECT_NEAR(controller->getParamNormalized(id), 0.25, 1e-6) << "parameter " << id;
-
-    processor->setProcessing(false);
-    component->setActive(false);
-    component->terminate();
-    controller->release();
-    processor->release();
-    component->release();
 }
 
 TEST(Vst3PlennaModule, AStateSetWhileActiveIsAnnouncedOnceItsValuesHaveLanded)
 {
     Vst3Module module(PLENNA_VST3_FILE);
-    PClassInfo info{};
-    ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
-    IComponent *component = nullptr;
-    ASSERT_EQ(
-        module.factory()->createInstance(info.cid, IComponent::iid, reinterpret_cast<void **>(&component)),
-        kResultOk);
     StandInRunLoop loop;
-    ASSERT_EQ(component->initialize(&loop), kResultOk);
-    auto *processor = query<IAudioProcessor>(component);
-    auto *controller = query<IEditController>(component);
-    ASSERT_TRUE(processor && controller);
     RecordingHandler handler;
+    ProcessingPlenna plenna(module, &loop);
+    ASSERT_NE(plenna.processor, nullptr);
+    auto *component = plenna.component;
+    auto *controller = plenna.controller;
     controller->setComponentHandler(&handler);
-    ProcessSetup setup{kRealtime, kSample32, 256, 48000};
-    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
-    ASSERT_EQ(component->setActive(true), kResultOk);
-    ASSERT_EQ(processor->setProcessing(true), kResultOk);
 
     constexpr ParamID mix{2};
     const std::string text{"<patch id=\"org.quorvel.plen-na\" version=\"3\" name=\"Loaded\"><params>"
@@ -134,26 +169,9 @@ TEST(Vst3PlennaModule, AStateSetWhileActiveIsAnnouncedOnceItsValuesHaveLanded)
     EXPECT_FALSE(handler.restartFlags & kParamValuesChanged);
     EXPECT_NEAR(controller->getParamNormalized(mix), 1.0, 1e-6);
 
-    std::vector<float> left(256), right(256);
-    float *channels[2] = {left.data(), right.data()};
-    AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers32 = out.channelBuffers32 = channels;
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 256;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    ASSERT_EQ(processor->process(data), kResultOk);
+    StereoBlock block;
+    ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
     loop.fireTimers();
     EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
     EXPECT_NEAR(controller->getParamNormalized(mix), 0.3, 1e-6);
-
-    processor->setProcessing(false);
-    component->setActive(false);
-    component->terminate();
-    controller->release();
-    processor->release();
-    component->release();
 }
