@@ -20,6 +20,11 @@ std::unique_ptr<juce::Component> Plenna::createEditor()
 {
     auto editor =
         std::make_unique<ui::PluginEditor>(engine->audioToUi, engine->mainToAudio, engine->names, _host.host());
+    {
+        auto seen = std::make_unique<Patch>();
+        engine->copyForSave(*seen);
+        editor->showPatch(*seen);
+    }
     editor->onZoomChanged = [this](float zoom) { editorZoomChanged(zoom); };
     // A weak reference: the host may show again after this editor is gone.
     onShow = [safeEditor = juce::Component::SafePointer<ui::PluginEditor>(editor.get())]

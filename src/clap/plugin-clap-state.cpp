@@ -135,8 +135,9 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
             engine->landGlides();
             engine->onMainThread();
         }
-        // While active the engine asks for the rescan itself once the values have
-        // landed; a rescan now would have the host re-read the old ones.
+        // While active the values read from now on are the loaded ones (what was sent
+        // answers until the engine has applied it), and the engine asks for the rescan
+        // once they have landed.
         return true;
     }
     catch (...)

@@ -145,8 +145,9 @@ bool Plenna::paramsValue(clap_id paramId, double *value) noexcept
     auto *p = findParam(paramId);
     if (!p)
         return false;
-    // The audio thread may be writing this value right now: the read is atomic.
-    *value = p->value;
+    // What was sent and not yet applied (a state loaded while the host does not
+    // process) answers, else the engine's value, read whole.
+    *value = engine->valueSeenByMain(*p);
     return true;
 }
 

@@ -107,7 +107,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
         }
         case M::MARK_CLEAN:
         {
-            patch.dirty = false;
+            setDirty(false);
             AudioToUIMsg r{};
             r.kind = AudioToUIMsg::PATCH_DIRTY;
             r.id = 0;
@@ -136,6 +136,8 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
         }
         case M::EDITOR_ATTACHED:
             editorAttached = msg->id != 0;
+            // A refresh sent before had no editor to go to.
+            refreshSent = refreshSent && !editorAttached;
             break;
         case M::PREPARE_FOR_SAVE:
             prepareForSave();
@@ -144,6 +146,13 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
             break;
         }
     }
+    mainToAudio.markApplied();
+}
+
+void Engine::setDirty(bool dirty) noexcept
+{
+    patch.dirty = dirty;
+    dirtyPublished.store(dirty, std::memory_order_relaxed);
 }
 
 void Engine::setParamFromEditor(Param *p, float value, bool quiet,
@@ -166,7 +175,7 @@ void Engine::setParamFromEditor(Param *p, float value, bool quiet,
 
     if (!patch.dirty)
     {
-        patch.dirty = true;
+        setDirty(true);
         AudioToUIMsg r{};
         r.kind = AudioToUIMsg::PATCH_DIRTY;
         r.id = 1;
@@ -186,7 +195,7 @@ void Engine::handleGesture(uint32_t id, bool begin, const clap_output_events_t *
 void Engine::prepareForSave() noexcept
 {
     landGlides();
-    patch.dirty = false;
+    setDirty(false);
     refreshRequested.exchange(true);
     stateReady.exchange(true);
 }
@@ -390,21 +399,30 @@ void Engine::publishSaveSetup() noexcept
     saveSetup.publish(s);
 }
 
+float Engine::valueSeenByMain(const Param &p) const noexcept
+{
+    return mainToAudio.pendingValue(p.meta.id).value_or(p.value.load());
+}
+
 void Engine::copyForSave(Patch &out) noexcept
 {
     for (const auto *p : patch.params)
         if (auto it = out.paramMap.find(p->meta.id); it != out.paramMap.end())
-            it->second->value = p->value.load();
+            it->second->value = valueSeenByMain(*p);
     const auto &s = saveSetup.latest();
-    // The text is a slot only this (the main) thread writes, and the engine has
-    // not handed it back before publishing a newer one.
+    // Either text is a slot only this (the main) thread writes, and the engine hands
+    // a slot back only after it has taken, and published, a newer name.
+    const char *name = mainToAudio.pendingName();
     std::memset(out.name, 0, sizeof(out.name));
-    std::strncpy(out.name, s.name, sizeof(out.name) - 1);
+    std::strncpy(out.name, name ? name : s.name, sizeof(out.name) - 1);
     for (int n = 0; n < 2; ++n)
     {
-        out.filterNodes[n].filterModel = s.filterModel[n];
-        out.filterNodes[n].filterConfig = s.filterConfig[n];
+        const auto setup = mainToAudio.pendingFilterSetup(n).value_or(
+            MainToAudioRing::FilterSetup{s.filterModel[n], s.filterConfig[n]});
+        out.filterNodes[n].filterModel = setup.model;
+        out.filterNodes[n].filterConfig = setup.config;
     }
+    out.dirty = mainToAudio.pendingDirty().value_or(dirtyPublished.load(std::memory_order_relaxed));
 }
 
 void Engine::askForMainThread() noexcept

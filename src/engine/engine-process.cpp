@@ -304,6 +304,10 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
     {
         if (pos == 0)
         {
+            // What the main thread sent (a whole patch, say) lands before the host's
+            // events of this control block: the host's value is the newer one.
+            if (!mainToAudio.empty())
+                processUIQueue(process->out_events);
             while (pending && pending->time <= i)
                 applyPending();
             // One test for the usual case: both filters' outputs and the feedback finite.

@@ -14,6 +14,7 @@
 #include <clap/process.h>
 
 #include "engine/engine-ramps.h"
+#include "engine/main-to-audio-ring.h"
 #include "engine/name-store.h"
 #include "engine/noise-source.h"
 #include "ovk/basic_blocks/modulators/step_lfo.h"
@@ -53,35 +54,7 @@ class Engine
         PARALLEL_FB_EACH = 3,
     };
 
-    /** A record of the main-to-audio ring; senders zero what a kind does not use. */
-    struct MainToAudioMsg
-    {
-        enum Kind : uint32_t
-        {
-            REFRESH_UI = 0,
-            EDIT_PARAM = 1,
-            SET_PARAM_QUIET = 2,
-            GESTURE_BEGIN = 3,
-            GESTURE_END = 4,
-            SET_FILTER_SETUP = 5,
-            PAUSE_AUDIO = 6,
-            RESUME_AUDIO = 7,
-            SET_PATCH_NAME = 8,
-            MARK_CLEAN = 9,
-            PATCH_LOADED = 10,
-            RESCAN_PARAMS = 11,
-            EDITOR_ATTACHED = 12,
-            PREPARE_FOR_SAVE = 13,
-        };
-        uint32_t kind{0};
-        /** Parameter id, filter index or on/off, by kind. */
-        uint32_t id{0};
-        float value{0.f};
-        /** A patch name kept in the engine's `names` (any other text the sender keeps alive). */
-        const char *text{nullptr};
-        ovk::filtersplusplus::FilterModel filterModel{ovk::filtersplusplus::FilterModel::None};
-        ovk::filtersplusplus::ModelConfig filterConfig{};
-    };
+    using MainToAudioMsg = plenna::MainToAudioMsg;
 
     /** A record of the audio-to-editor ring; senders zero what a kind does not use. */
     struct AudioToUIMsg
@@ -107,10 +80,9 @@ class Engine
         ovk::filtersplusplus::ModelConfig filterConfig{};
     };
 
-    static_assert(std::is_trivially_copyable_v<MainToAudioMsg>);
     static_assert(std::is_trivially_copyable_v<AudioToUIMsg>);
 
-    using MainToAudioRing = ovk::cpputils::SimpleRingBuffer<MainToAudioMsg, 65536>;
+    using MainToAudioRing = plenna::MainToAudioRing;
     using AudioToUIRing = ovk::cpputils::SimpleRingBuffer<AudioToUIMsg, 16384>;
     using StepLFO = ovk::basic_blocks::modulators::StepLFO<8>;
 
@@ -183,11 +155,17 @@ class Engine
     void landGlides() noexcept;
 
     /**
-     * Main thread: fills `out` with what a state save writes: every value of the
-     * engine's patch (each read whole) and the name and filter model settings the
-     * engine last took, read without racing the thread that drives the engine.
+     * Main thread: fills `out` (a patch of its own, as built) with the patch as the main
+     * thread sees it, which is what a state save writes and what an editor opens on:
+     * what the main thread last sent where the engine has not applied it yet (see
+     * MainToAudioRing), else the engine's values (each read whole) and the name, filter
+     * model settings and dirty mark the engine last took, read without racing the
+     * thread that drives the engine.
      */
     void copyForSave(Patch &out) noexcept;
+
+    /** Main thread: parameter `p`'s value (a parameter of `patch`) as the main thread sees it; see copyForSave. */
+    float valueSeenByMain(const Param &p) const noexcept;
 
     /**
      * Main thread: prints the diagnostics recorded on the audio side and performs a
@@ -295,7 +273,7 @@ class Engine
     float panMatrix2[4]{1.f, 1.f, 0.f, 0.f};
     OnePoleLag pan1Lag, pan2Lag;
     AudioToUIRing audioToUi;
-    MainToAudioRing mainToAudio;
+    MainToAudioRing mainToAudio{patch};
     /** Where the senders of SET_PATCH_NAME keep the names they send. */
     NameStore names;
     std::atomic<bool> refreshRequested{false};
@@ -405,7 +383,16 @@ class Engine
     /** Computes the LFO outputs that fast control blocks left out. */
     void refreshLfoOutputs() noexcept;
     void designFilter(int n, float lfo1, float lfo2) noexcept;
-    void pushToUI(const AudioToUIMsg &msg) noexcept { audioToUi.push(msg); }
+    /** Queues a record for the editor; none while no editor is attached, which the full refresh brings into step. */
+    void pushToUI(const AudioToUIMsg &msg) noexcept
+    {
+        if (editorAttached)
+            audioToUi.push(msg);
+    }
+    /** Sets the patch's dirty mark, and the copy the main thread reads. */
+    void setDirty(bool dirty) noexcept;
+    /** Patch::dirty for the main thread. */
+    std::atomic<bool> dirtyPublished{false};
 };
 
 /**

@@ -47,6 +47,11 @@ PluginEditor::PluginEditor(Engine::AudioToUIRing &atu, Engine::MainToAudioRing &
 {
     setTitle("Plenna");
     setAccessible(true);
+    // Records left from before this editor (an earlier one's, however old) would be
+    // applied after the full refresh this editor asks for, and show stale values.
+    while (audioToUi.pop())
+    {
+    }
 
     jstl::StyleSheet::initializeStyleSheets([] {});
     jstl::StyleSheet::addClass(PatchMenu::styleClass)
@@ -188,13 +193,10 @@ void PluginEditor::idle()
             }
             break;
         case FromAudio::PATCH_NAME:
-            patchCopy.setName(m.text ? m.text : "");
-            setPatchNameDisplay();
+            showName(m.text);
             break;
         case FromAudio::PATCH_DIRTY:
-            patchCopy.dirty = m.id != 0;
-            presetBinding->dirtyMark = m.id != 0;
-            presetButton->repaint();
+            showDirty(m.id != 0);
             break;
         case FromAudio::PARAMS_RESCAN:
             if (auto *p = findParamsExtension())
@@ -211,14 +213,7 @@ void PluginEditor::idle()
             break;
         case FromAudio::FILTER_SETUP:
             if (m.id < 2)
-            {
-                auto &node = patchCopy.filterNodes[m.id];
-                node.filterModel = m.filterModel;
-                node.filterConfig = m.filterConfig;
-                filterPanels[m.id]->onModelChanged();
-                stepLfoPanels[0]->onModelChanged();
-                stepLfoPanels[1]->onModelChanged();
-            }
+                showFilterSetup(m.id, m.filterModel, m.filterConfig);
             break;
         default:
             PLENNA_LOG("Ignored patch message {}", m.kind);
@@ -227,6 +222,40 @@ void PluginEditor::idle()
     }
     filterPanels[0]->onIdle();
     filterPanels[1]->onIdle();
+}
+
+void PluginEditor::showName(const char *name)
+{
+    patchCopy.setName(name ? name : "");
+    setPatchNameDisplay();
+}
+
+void PluginEditor::showDirty(bool dirty)
+{
+    patchCopy.dirty = dirty;
+    presetBinding->dirtyMark = dirty;
+    presetButton->repaint();
+}
+
+void PluginEditor::showFilterSetup(size_t filterIndex, ovk::filtersplusplus::FilterModel model,
+                                   ovk::filtersplusplus::ModelConfig config)
+{
+    auto &node = patchCopy.filterNodes[filterIndex];
+    node.filterModel = model;
+    node.filterConfig = config;
+    filterPanels[filterIndex]->onModelChanged();
+    stepLfoPanels[0]->onModelChanged();
+    stepLfoPanels[1]->onModelChanged();
+}
+
+void PluginEditor::showPatch(const Patch &patch)
+{
+    for (const auto *p : patch.params)
+        setAndSendParamValue(p->meta.id, p->value, false, false);
+    for (size_t n = 0; n < 2; ++n)
+        showFilterSetup(n, patch.filterNodes[n].filterModel, patch.filterNodes[n].filterConfig);
+    showName(patch.name);
+    showDirty(patch.dirty);
 }
 
 void PluginEditor::setAndSendParamValue(uint32_t paramId, float value, bool notifyAudio,

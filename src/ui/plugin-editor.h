@@ -95,6 +95,12 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     /** Applies every queued audio-to-editor record; run by the 16 ms timer. */
     void idle();
     /**
+     * Shows `patch` (values, name, filter model settings and dirty mark) as a full
+     * refresh from the engine would: the plug-in opens the editor on the patch as the
+     * main thread sees it, since an engine the host does not run answers no refresh.
+     */
+    void showPatch(const Patch &patch);
+    /**
      * Puts a value into the patch copy, runs its change callback and repaints its
      * widget; with notifyAudio also queues it for the engine (optionally framed as
      * a host gesture) and asks for a flush. Unknown ids are ignored.
@@ -211,6 +217,10 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
 
   private:
     const clap_host_params_t *findParamsExtension();
+    void showName(const char *name);
+    void showDirty(bool dirty);
+    void showFilterSetup(size_t filterIndex, ovk::filtersplusplus::FilterModel model,
+                         ovk::filtersplusplus::ModelConfig config);
     /** SET_FILTER_SETUP without a flush request, for callers that flush once for many. */
     void queueFilterSetup(int filterIndex);
     static void setPresetFont(ovk::jucegui::style::StyleSheet &sheet);

@@ -2,6 +2,8 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,6 +76,7 @@ TEST(EngineMessages, SecondGlideLandsTheFirstAtOnce)
 TEST(EngineMessages, EditReportsToTheHostAndMarksTheCleanPatchDirtyOnce)
 {
     EngineRig rig;
+    rig.attachEditor();
     std::vector<float> buf(8, 0.f);
     rig.drainUI();
     rig.push(M::GESTURE_BEGIN, 501);
@@ -144,6 +147,7 @@ TEST_P(HostGlide, HostValueMovesInEqualStepsAndLandsExactly)
 TEST(EngineMessages, HostValueEqualToTheTargetStillEchoesAndUnknownIdsAreIgnored)
 {
     EngineRig rig;
+    rig.attachEditor();
     rig.drainUI();
     rig.engine->handleParamValue(nullptr, 2, 1.f);
     rig.engine->handleParamValue(nullptr, 4242, 1.f);
@@ -157,6 +161,7 @@ TEST(EngineMessages, HostValueEqualToTheTargetStillEchoesAndUnknownIdsAreIgnored
 TEST(EngineMessages, RefreshRequestsGiveFullRefreshes)
 {
     EngineRig rig;
+    rig.attachEditor();
     rig.drainUI();
     rig.push(M::REFRESH_UI, 0);
     rig.push(M::REFRESH_UI, 1);
@@ -184,6 +189,7 @@ TEST(EngineMessages, RefreshRequestsGiveFullRefreshes)
 TEST(EngineMessages, WholePatchBurstIsAnsweredInOrder)
 {
     EngineRig rig;
+    rig.attachEditor();
     rig.drainUI();
     static const char name[] = "Sweep";
     M m{};
@@ -219,6 +225,7 @@ TEST(EngineMessages, WholePatchBurstIsAnsweredInOrder)
 TEST(EngineMessages, PatchNameIsCutTo255CharactersAndAnEmptyNameClearsIt)
 {
     EngineRig rig;
+    rig.attachEditor();
     const std::string longName(300, 'x');
     for (const std::string &text : {longName, std::string()})
     {
@@ -279,7 +286,9 @@ TEST(EngineMessages, PrepareForSaveLandsEveryGlide)
 
 TEST(EngineMessages, ActivationAnnouncesTheRateAndBothLfosTwice)
 {
-    EngineRig rig(44100.0);
+    EngineRig rig;
+    rig.attachEditor();
+    rig.engine->setSampleRate(44100.0);
     auto ui = rig.drainUI();
     ASSERT_EQ(ui.size(), 7u);
     EXPECT_EQ(ui[0].kind, U::SAMPLE_RATE_CHANGED);
@@ -291,5 +300,34 @@ TEST(EngineMessages, ActivationAnnouncesTheRateAndBothLfosTwice)
     }
     EXPECT_EQ(ui[1].value, 0.f); // first step of both LFOs
     EXPECT_EQ(ui[1].value2, 0.f);
+}
+TEST(EngineMessages, NothingIsQueuedForAnEditorThatIsNotAttachedAndAnAttachedOneGetsTheFullRefresh)
+{
+    // Automation for long with the editor closed, a load among it, then the editor opens.
+    EngineRig rig;
+    std::vector<float> buf(64, 0.f);
+    for (int b = 0; b < 3000; ++b)
+    {
+        for (uint32_t e = 0; e < 8; ++e)
+            rig.queueParam(e * 8, 2, 0.0003f * float(b));
+        if (b == 1500)
+            rig.push(M::PATCH_LOADED, 1);
+        rig.process(buf.data(), buf.data(), buf.data(), buf.data(), 64);
+    }
+    EXPECT_TRUE(rig.drainUI().empty());
+
+    rig.push(M::EDITOR_ATTACHED, 1);
+    rig.push(M::REFRESH_UI, 1);
+    rig.engine->processUIQueue(nullptr);
+    const auto ui = rig.drainUI();
+    ASSERT_EQ(ui.size(), fullRefreshSize);
+    const auto mix = std::find_if(ui.begin(), ui.end(), [](const auto &u) { return u.kind == U::PARAM_UPDATE && u.id == 2; });
+    ASSERT_NE(mix, ui.end());
+    EXPECT_EQ(mix->value, rig.engine->patch.paramMap.at(2)->value.load());
+
+    rig.push(M::EDITOR_ATTACHED, 0);
+    rig.engine->processUIQueue(nullptr);
+    rig.engine->handleParamValue(nullptr, 2, 0.5f);
+    EXPECT_TRUE(rig.drainUI().empty());
 }
 } // namespace

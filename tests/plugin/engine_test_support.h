@@ -24,6 +24,9 @@ struct EngineRig
 
     explicit EngineRig(double sampleRate = 48000.0) { engine->setSampleRate(sampleRate); }
 
+    /** As EDITOR_ATTACHED 1 would: from now on the engine queues its records for an editor. */
+    void attachEditor() { engine->editorAttached = true; }
+
     /** For writing the engine's patch directly: the engine is told to take the value. */
     Param &param(uint32_t id)
     {

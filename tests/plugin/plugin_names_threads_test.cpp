@@ -28,6 +28,8 @@ TEST(QueuedNames, EveryNameTheEngineSeesIsIntactAndItEndsWithTheLastAccepted)
     host.setLogEcho(false);
     auto engine = std::make_unique<Engine>();
     engine->clapHost = host.clapHost();
+    // The names reach an editor only while one is attached.
+    engine->editorAttached = true;
     auto patch = std::make_unique<Patch>();
 
     std::vector<std::string> sent;
@@ -54,10 +56,17 @@ TEST(QueuedNames, EveryNameTheEngineSeesIsIntactAndItEndsWithTheLastAccepted)
 
     // The engine has handed back all it held but the last: the store takes new
     // names again, and they do not touch the one the engine holds.
-    PresetManager::sendEntirePatchToAudio(*patch, engine->mainToAudio, engine->names, "Next",
-                                          host.clapHost(), nullptr);
+    ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(*patch, engine->mainToAudio, engine->names,
+                                                      "Next", host.clapHost(), nullptr));
+    engine->pushFullUIRefresh();
+    std::string held;
+    while (auto m = engine->audioToUi.pop())
+        if (m->kind == U::PATCH_NAME)
+            held = m->text;
+    EXPECT_EQ(held, sent.back());
+    // The main thread already sees the name it sent.
     Patch saved;
     engine->copyForSave(saved);
-    EXPECT_EQ(std::string(saved.name), sent.back());
+    EXPECT_EQ(std::string(saved.name), "Next");
 }
 } // namespace

@@ -47,7 +47,7 @@ class PatchTransfer : public ::testing::Test
 {
   protected:
     plenna::testhost::TestHost host;
-    std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>();
+    std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>(Patch{});
     std::unique_ptr<quorvel::plenna::NameStore> names = std::make_unique<quorvel::plenna::NameStore>();
     Patch patch;
 };

@@ -85,11 +85,11 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
     std::vector<clap_param_info> infoStore;
     for (uint32_t i = 0; i < plugin->paramCount(); ++i)
         infoStore.push_back(*plugin->paramInfo(i));
-    constexpr int blocks{3000};
+    constexpr size_t blocks{3000};
     std::vector<std::unique_ptr<plenna::testhost::InputEvents>> automation;
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int b = 0; b < blocks; ++b)
+    for (size_t b = 0; b < blocks; ++b)
     {
         auto events = std::make_unique<plenna::testhost::InputEvents>();
         for (int e = 0; e < 8; ++e)
@@ -110,14 +110,20 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
     }
     std::vector<plenna::testhost::OutputEvents> outs(blocks);
 
-    std::atomic<int> blocksDone{0};
+    // Neither thread's speed decides what the test sees: the audio thread goes round
+    // its prepared blocks until the main thread has made all its loads, and each load
+    // waits for the audio thread to have processed a block since the one before.
+    const size_t loadsToMake{2 * texts.size()};
+    std::atomic<bool> loadsDone{false};
+    std::atomic<uint64_t> blocksDone{0};
     bool finite{true};
     std::thread audio([&] {
         plenna::testhost::TestHost::AudioThreadScope audioThread;
         std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
         std::minstd_rand noise(3);
-        for (int b = 0; b < blocks; ++b)
+        for (uint64_t n = 0; n < blocks || !loadsDone.load(); ++n)
         {
+            const auto b = static_cast<size_t>(n % blocks);
             for (uint32_t i = 0; i < frames; ++i)
             {
                 inL[i] = static_cast<float>(noise()) / static_cast<float>(noise.max()) - 0.5f;
@@ -133,6 +139,7 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
             proc.audio_inputs_count = 1;
             proc.audio_outputs_count = 1;
             proc.in_events = automation[b]->clap();
+            outs[b].clear();
             proc.out_events = outs[b].clap();
             {
                 plenna::rthooks::Watch watch;
@@ -140,24 +147,24 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
             }
             for (uint32_t i = 0; i < frames; ++i)
                 finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
-            blocksDone.store(b + 1);
+            blocksDone.store(n + 1);
         }
     });
 
     // Meanwhile the main thread loads patches (new models, routings and
     // oversampling), as a host restoring states or a user browsing presets does.
-    size_t loads{0};
-    while (blocksDone.load() < blocks)
+    for (size_t loads = 0; loads < loadsToMake; ++loads)
     {
+        const auto seen = blocksDone.load();
+        while (blocksDone.load() == seen)
+            std::this_thread::yield();
         EXPECT_TRUE(plugin->loadState(stateOf(texts[loads % texts.size()])));
-        ++loads;
         plugin->runMainThreadCallback();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    loadsDone.store(true);
     audio.join();
     const auto counts = plenna::rthooks::counted();
 
-    EXPECT_GE(loads, texts.size() / 2);
     EXPECT_EQ(counts.allocations, 0u);
     EXPECT_EQ(counts.locks, 0u);
     EXPECT_EQ(counts.sleeps, 0u);

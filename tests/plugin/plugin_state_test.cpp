@@ -132,23 +132,6 @@ TEST_F(StateTest, StateLoadedIntoAnInactivePluginShowsAtOnce)
     }
 }
 
-TEST_F(StateTest, WhileActiveTheHostIsToldToRereadOnlyOnceTheValuesHaveLanded)
-{
-    ASSERT_TRUE(plugin->activate(48000, 1, 256));
-    ASSERT_TRUE(plugin->startProcessing());
-    const auto rescansBefore = host.paramRescans().size();
-    ASSERT_TRUE(plugin->loadState(stateOf(textWith(mixId, 0.3f))));
-    plugin->runMainThreadCallback();
-    EXPECT_EQ(host.paramRescans().size(), rescansBefore);
-    EXPECT_EQ(plugin->paramValue(mixId), 1.0);
-
-    run(256);
-    EXPECT_TRUE(plugin->runMainThreadCallback());
-    ASSERT_GT(host.paramRescans().size(), rescansBefore);
-    EXPECT_TRUE(host.paramRescans().back() & CLAP_PARAM_RESCAN_VALUES);
-    EXPECT_EQ(plugin->paramValue(mixId), 0.3f);
-}
-
 TEST_F(StateTest, OlderVersionsAreConverted)
 {
     const std::string v1 = "<patch id=\"org.quorvel.plen-na\" version=\"1\" name=\"Old\"><params>"

@@ -63,7 +63,7 @@ struct PresetFixture : ::testing::Test
 {
     plenna_test::TempHome home;
     FakeHost fake;
-    std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>();
+    std::unique_ptr<Engine::MainToAudioRing> ring = std::make_unique<Engine::MainToAudioRing>(Patch{});
     std::unique_ptr<quorvel::plenna::NameStore> names = std::make_unique<quorvel::plenna::NameStore>();
     std::vector<std::string> loaded;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../plugin/every_value_patch.h"
 #include "class-id.h"
 #include "utf16.h"
 #include "vst3-test-host.h"
@@ -143,7 +144,7 @@ TEST(Vst3PlennaModule, ProcessWithoutSamplesAppliesParameterChanges)
         EXPECT_NEAR(controller->getParamNormalized(id), 0.25, 1e-6) << "parameter " << id;
 }
 
-TEST(Vst3PlennaModule, AStateSetWhileActiveIsAnnouncedOnceItsValuesHaveLanded)
+TEST(Vst3PlennaModule, AStateSetWhileProcessingReadsBackAtOnceAndIsAnnouncedOnceItsValuesHaveLanded)
 {
     Vst3Module module(PLENNA_VST3_FILE);
     StandInRunLoop loop;
@@ -154,24 +155,37 @@ TEST(Vst3PlennaModule, AStateSetWhileActiveIsAnnouncedOnceItsValuesHaveLanded)
     auto *controller = plenna.controller;
     controller->setComponentHandler(&handler);
 
-    constexpr ParamID mix{2};
-    const std::string text{"<patch id=\"org.quorvel.plen-na\" version=\"3\" name=\"Loaded\"><params>"
-                           "<p id=\"2\" v=\"0.300000\" /></params></patch>"};
+    const auto text = plenna::plugintest::everyValuePatchText("Loaded");
+    quorvel::plenna::Patch expected;
+    ASSERT_EQ(expected.fromState(text.c_str()), ovk::plugininfra::patch_support::StateReadResult::Accepted);
     MemoryStream state;
     state.bytes.assign(text.begin(), text.end());
     state.bytes.push_back(0);
     handler.restartFlags = 0;
+
+    // A host reopening a session: the component's state, the controller's from the
+    // same stream, then every value read at once, with no process call between.
     ASSERT_EQ(component->setState(&state), kResultOk);
     state.position = 0;
     controller->setComponentState(&state);
+    ASSERT_EQ(controller->getParameterCount(), int32(expected.params.size()));
+    for (int32 i = 0; i < controller->getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+        const auto *p = expected.paramMap.at(info.id);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(info.id),
+                         controller->plainParamToNormalized(info.id, p->value.load()))
+            << p->meta.name;
+    }
     loop.fireTimers();
-    // Not applied yet: the host is not sent to re-read the old values.
     EXPECT_FALSE(handler.restartFlags & kParamValuesChanged);
-    EXPECT_NEAR(controller->getParamNormalized(mix), 1.0, 1e-6);
 
     StereoBlock block;
     ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
     loop.fireTimers();
     EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
-    EXPECT_NEAR(controller->getParamNormalized(mix), 0.3, 1e-6);
+    constexpr ParamID mix{2};
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(mix),
+                     controller->plainParamToNormalized(mix, expected.paramMap.at(mix)->value.load()));
 }

@@ -1,0 +1,152 @@
+/*
+ * Plenna - a stereo dual-filter audio effect.
+ * SPDX-License-Identifier: GPL-3.0-or-later
+ */
+// The editor opens on the patch as the host sees it: after a state loaded into an
+// active plug-in the host never ran, and after long automation with no editor open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <plenna/testhost/host-window.h>
+#include <plenna/testhost/plugin-instance.h>
+#include <plenna/testhost/test-host.h>
+
+#include "../plugin/every_value_patch.h"
+#include "../presets/temp_home.h"
+#include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
+#include "plugin-clap.h"
+#include "ui/plugin-editor.h"
+#include "ui/preset-data-binding.h"
+
+namespace
+{
+namespace th = plenna::testhost;
+using quorvel::plenna::Patch;
+using quorvel::plenna::clapimpl::Plenna;
+
+class EditorOnHostState : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string error;
+        window = th::HostWindow::open(960, 693, &error);
+        ASSERT_TRUE(window) << error;
+        host.setLogEcho(false);
+        const auto *record = quorvel::plenna::clapimpl::makePlugin(host.clapHost());
+        plenna = static_cast<Plenna *>(static_cast<clap::helpers::PluginCore *>(record->plugin_data));
+        instance = std::make_unique<th::PluginInstance>(host, record);
+        ASSERT_TRUE(instance->init());
+        ASSERT_TRUE(instance->activate(48000, 1, 256));
+    }
+
+    void TearDown() override
+    {
+        if (gui)
+            gui->destroy(instance->plugin());
+    }
+
+    quorvel::plenna::ui::PluginEditor &openEditor()
+    {
+        gui = instance->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+        EXPECT_TRUE(gui);
+        EXPECT_TRUE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
+        EXPECT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
+        EXPECT_TRUE(gui->show(instance->plugin()));
+        return dynamic_cast<quorvel::plenna::ui::PluginEditor &>(*plenna->shim->impl->editor);
+    }
+
+    void process(const th::InputEvents &events)
+    {
+        std::vector<float> inL(64), inR(64), outL(64), outR(64);
+        th::OutputEvents out;
+        th::TestHost::AudioThreadScope audio;
+        instance->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, events, out);
+    }
+
+    /** What the editor shows: its patch copy's values, name and mark, the selector's text. */
+    static void expectShows(quorvel::plenna::ui::PluginEditor &editor, const th::PluginInstance &plugin,
+                            const char *name)
+    {
+        for (const auto *p : editor.patchCopy.params)
+            EXPECT_EQ(double(p->value.load()), plugin.paramValue(p->meta.id)) << p->meta.name;
+        EXPECT_STREQ(editor.patchCopy.name, name);
+        const auto &binding = *editor.presetBinding;
+        EXPECT_EQ(binding.getValueAsStringFor(binding.getValue()), name);
+        EXPECT_FALSE(binding.dirtyMark);
+    }
+
+    plenna_test::TempHome home;
+    th::TestHost host;
+    std::unique_ptr<th::HostWindow> window;
+    Plenna *plenna{nullptr};
+    std::unique_ptr<th::PluginInstance> instance;
+    const clap_plugin_gui_t *gui{nullptr};
+};
+
+TEST_F(EditorOnHostState, AStateLoadedWhileTheHostDoesNotProcessShowsWhenTheEditorOpens)
+{
+    const auto text = plenna::plugintest::everyValuePatchText("Loaded");
+    Patch expected;
+    ASSERT_EQ(expected.fromState(text.c_str()), ovk::plugininfra::patch_support::StateReadResult::Accepted);
+    ASSERT_TRUE(instance->loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
+
+    auto &editor = openEditor();
+    for (int i = 0; i < 5; ++i)
+        instance->fireTimers();
+    expectShows(editor, *instance, "Loaded");
+    for (const auto *p : expected.params)
+        EXPECT_EQ(editor.patchCopy.paramMap.at(p->meta.id)->value.load(), p->value.load()) << p->meta.name;
+    for (int n = 0; n < 2; ++n)
+    {
+        EXPECT_EQ(editor.patchCopy.filterNodes[n].filterModel, expected.filterNodes[n].filterModel);
+        EXPECT_EQ(editor.patchCopy.filterNodes[n].filterConfig, expected.filterNodes[n].filterConfig);
+    }
+}
+
+TEST_F(EditorOnHostState, AnEditorOpenedAfterLongAutomationShowsTheEnginesValues)
+{
+    ASSERT_TRUE(instance->startProcessing());
+    const auto text = plenna::plugintest::everyValuePatchText("Automated");
+    ASSERT_TRUE(instance->loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
+
+    // More host values than the editor's ring holds, over many blocks, with no editor.
+    std::vector<clap_param_info> infos;
+    for (uint32_t i = 0; i < instance->paramCount(); ++i)
+        if (auto info = instance->paramInfo(i); info && (info->flags & CLAP_PARAM_IS_AUTOMATABLE))
+            infos.push_back(*info);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    constexpr int events{20000}, perBlock{8};
+    for (int b = 0; b < events / perBlock; ++b)
+    {
+        th::InputEvents in;
+        for (int e = 0; e < perBlock; ++e)
+        {
+            const auto &info = infos[size_t(b * perBlock + e) % infos.size()];
+            auto v = info.min_value + unit(rng) * (info.max_value - info.min_value);
+            if (info.flags & CLAP_PARAM_IS_STEPPED)
+                v = std::round(v);
+            in.addParamValue(uint32_t(e * 8), info.id, v);
+        }
+        process(in);
+    }
+    for (int b = 0; b < 100; ++b)
+        process({});
+
+    auto &editor = openEditor();
+    // The full refresh arrives with the next block; the editor takes it on its timer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (editor.sampleRate == 0.f && std::chrono::steady_clock::now() < until)
+    {
+        process({});
+        instance->fireTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(editor.sampleRate, 48000.f);
+    expectShows(editor, *instance, "Automated");
+}
+} // namespace
