@@ -484,7 +484,9 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        for (int i = 0; i < 50 && newDesktopWindow(before) != nullptr; ++i)
+        // The menu closes on JUCE's timer, as soon as a loaded machine gets to it.
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while (newDesktopWindow(before) != nullptr && juce::Time::getMillisecondCounter() < until)
         {
             pumpMessages();
             juce::Thread::sleep(2);

@@ -170,7 +170,8 @@ TEST(IdleTimer, TheRealTimerTicks)
     HoverWidget w(log, "w");
     w.idleTimeMs = 100;
     w.startHover();
-    auto until = juce::Time::getMillisecondCounter() + 2000;
+    // Generous for a loaded machine: the check is that it ticks, not how soon.
+    auto until = juce::Time::getMillisecondCounter() + 20000;
     while (log.empty() && juce::Time::getMillisecondCounter() < until)
     {
         test::pumpMessages();

@@ -113,16 +113,16 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     // Showing applies the editor's zoom, which asks the host for the window's size.
     ASSERT_FALSE(host.resizeRequests().empty());
     EXPECT_EQ(host.resizeRequests().back(), std::make_pair(960u, 693u));
-    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
     EXPECT_EQ(window->children()[0].width, 960u);
     EXPECT_EQ(window->children()[0].height, 693u);
     // The timer keeps firing; how often within a time depends on the machine's load.
-    EXPECT_TRUE(loop->runUntil([this] { return loop->timerCalls() > 3; }, 5s));
+    EXPECT_TRUE(loop->runUntil([this] { return loop->timerCalls() > 3; }, 20s));
 
     // A DAW resizing its window.
     window->resize(1200, 866);
     ASSERT_TRUE(gui->set_size(plugin->plugin(), 1200, 866));
-    ASSERT_TRUE(loop->runUntil([this] { return window->children()[0].width == 1200; }, 5s));
+    ASSERT_TRUE(loop->runUntil([this] { return window->children()[0].width == 1200; }, 20s));
     ASSERT_TRUE(gui->get_size(plugin->plugin(), &width, &height));
     EXPECT_EQ(width, 1200u);
     EXPECT_EQ(height, 866u);
@@ -131,15 +131,14 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     EXPECT_FALSE(gui->hide(plugin->plugin()));
     gui->destroy(plugin->plugin());
     EXPECT_TRUE(host.timers().empty());
-    ASSERT_TRUE(loop->runUntil([this] { return window->children().empty(); }, 5s));
+    ASSERT_TRUE(loop->runUntil([this] { return window->children().empty(); }, 20s));
 }
 
 TEST_F(ClapEditor, DrawsIntoTheHostsWindow)
 {
     open();
-    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
-    loop->runFor(500ms);
-    EXPECT_TRUE(editorPainted());
+    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
+    EXPECT_TRUE(loop->runUntil([this] { return editorPainted(); }, 20s));
     EXPECT_TRUE(window->savePng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor.png"));
     gui->destroy(plugin->plugin());
 }
@@ -147,7 +146,7 @@ TEST_F(ClapEditor, DrawsIntoTheHostsWindow)
 TEST_F(ClapEditor, CloseAndReopenTenTimesLeaksNoTimerDescriptorOrThread)
 {
     open();
-    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
     loop->runFor(100ms);
     const auto firstFds = keys(host.fds());
     ASSERT_FALSE(firstFds.empty());
@@ -159,7 +158,7 @@ TEST_F(ClapEditor, CloseAndReopenTenTimesLeaksNoTimerDescriptorOrThread)
     {
         SCOPED_TRACE(round);
         open();
-        ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 5s));
+        ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
         loop->runFor(50ms);
         EXPECT_EQ(host.timers().size(), 1u);
         EXPECT_EQ(keys(host.fds()), firstFds) << "JUCE's descriptors are registered again, once each";

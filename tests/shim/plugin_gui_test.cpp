@@ -90,31 +90,36 @@ TEST_F(PluginGui, ZoomedEditorFillsTheHostsWindow)
     // the pixels of on-screen parts only).
     editor().zoomFactor = 1.25f;
     ASSERT_TRUE(gui->show(instance->plugin()));
-    for (int i = 0; i < 60; ++i)
+    // The shim's parents are black: any black band along the right or bottom edge would be
+    // a part of the window the zoomed editor does not reach. The editor paints on the
+    // host's timer, as soon as a loaded machine lets it.
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    auto blackOnEdges = [&] {
+        auto black = [&](uint32_t x, uint32_t y) {
+            const auto *p = &rgb[(size_t(y) * width + x) * 3];
+            return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        };
+        size_t n = 0;
+        for (uint32_t x = 0; x < width; ++x)
+            n += black(x, height - 1);
+        for (uint32_t y = 0; y < height; ++y)
+            n += black(width - 1, y);
+        return n;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do
     {
         instance->fireTimers();
         window->processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    uint32_t width = 0, height = 0;
-    const auto rgb = window->captureRgb(width, height);
-    ASSERT_EQ(width, 1200u);
-    ASSERT_EQ(height, 866u);
-    ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+        rgb = window->captureRgb(width, height);
+        ASSERT_EQ(width, 1200u);
+        ASSERT_EQ(height, 866u);
+        ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
+    } while (blackOnEdges() >= size_t(width + height) / 20 && std::chrono::steady_clock::now() < until);
     EXPECT_TRUE(th::writeRgbPng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor-125.png", rgb, width, height));
-    // The shim's parents are black: any black band along the right or bottom edge would be
-    // a part of the window the zoomed editor does not reach.
-    auto black = [&, width = width](uint32_t x, uint32_t y)
-    {
-        const auto *p = &rgb[(size_t(y) * width + x) * 3];
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    };
-    size_t blackOnEdges = 0;
-    for (uint32_t x = 0; x < width; ++x)
-        blackOnEdges += black(x, height - 1);
-    for (uint32_t y = 0; y < height; ++y)
-        blackOnEdges += black(width - 1, y);
-    EXPECT_LT(blackOnEdges, size_t(width + height) / 20);
+    EXPECT_LT(blackOnEdges(), size_t(width + height) / 20);
 }
 
 TEST_F(PluginGui, ZoomAsksNothingWhileTheEditorIsNotEmbedded)

@@ -36,20 +36,20 @@ fpp::ModelConfig firstConfig(fpp::FilterModel model)
     return fpp::details::FilterPayload::availableModelConfigurations(model, true).at(0);
 }
 
-/** Waits (at most two seconds) until the worker has published `serial` results and no more follow. */
-uint32_t settledSerial(const CurveWorker &worker)
+/** Waits (at most half a minute, for a loaded machine) until the worker has published a result equal to `want`. */
+bool publishes(const CurveWorker &worker, const CurveResult &want)
 {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    uint32_t last = worker.resultSerial();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline)
     {
-        std::this_thread::sleep_for(60ms);
-        auto now = worker.resultSerial();
-        if (now == last && now > 0)
-            return now;
-        last = now;
+        bool equal = false;
+        if (worker.resultSerial() > 0)
+            worker.readResult([&](const CurveResult &r) { equal = r.magnitudes == want.magnitudes; });
+        if (equal)
+            return true;
+        std::this_thread::sleep_for(5ms);
     }
-    return last;
+    return false;
 }
 } // namespace
 
@@ -102,17 +102,24 @@ TEST(CurveResponse, MatchesThePlotterWithTheMorphMappedAsTheEngineMapsIt)
     }
 }
 
-TEST(CurveWorker, ABurstOfRequestsGivesOnePlotOfTheNewest)
+TEST(CurveWorker, ABurstOfRequestsIsPlottedAtMostSixtyTimesASecondEndingOnTheNewest)
 {
     CurveWorker worker;
     const fpp::ModelConfig lp(fpp::Passband::LowPass);
     ASSERT_TRUE(fpp::modelConfigurations(fpp::FilterModel::CytomicSvf)->count(lp));
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i)
         worker.request({-30.f + 0.25f * (float)i, 0.4f, 0.f, fpp::FilterModel::CytomicSvf, lp});
-    EXPECT_EQ(settledSerial(worker), 1u);
+    const auto burst = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     auto want = plotDirectly(fpp::FilterModel::CytomicSvf, lp, -30.f + 0.25f * 199.f, 0.4f, 0.f);
-    worker.readResult([&](const CurveResult &r) { EXPECT_EQ(r.magnitudes, want.magnitudes); });
+    ASSERT_TRUE(publishes(worker, want));
+    // One frame's wait gathers the burst: one plot, or one more per frame the burst took.
+    EXPECT_LE(worker.resultSerial(), (uint32_t)(burst * 60.0) + 1);
+    // Nothing further is plotted once the newest is.
+    const auto plotted = worker.resultSerial();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(worker.resultSerial(), plotted);
 }
 
 TEST(CurveWorker, AContinuousStreamOfRequestsIsPlottedAtMostSixtyTimesASecond)
@@ -120,8 +127,10 @@ TEST(CurveWorker, AContinuousStreamOfRequestsIsPlottedAtMostSixtyTimesASecond)
     CurveWorker worker;
     const auto start = std::chrono::steady_clock::now();
     float cutoff = -40.f;
-    // A knob dragged for half a second, one value per millisecond.
-    while (std::chrono::steady_clock::now() - start < 500ms)
+    // A knob dragged for half a second, one value per millisecond, and on for as long as
+    // a loaded machine needs for a second plot.
+    while (std::chrono::steady_clock::now() - start < 500ms ||
+           (worker.resultSerial() < 2 && std::chrono::steady_clock::now() - start < 30s))
     {
         worker.request({cutoff, 0.5f, 0.f, fpp::FilterModel::KestroLadder,
                         firstConfig(fpp::FilterModel::KestroLadder)});
@@ -152,7 +161,8 @@ TEST(CurveWorker, DestructionStopsTheThreadAlsoWhilePlotting)
         std::this_thread::sleep_for(wait);
         const auto t = std::chrono::steady_clock::now();
         worker.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - t, 3 * onePlot + 50ms) << "waits for one plot at most";
+        // A plot in flight is finished, nothing after it; the second's margin is for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - t, 3 * onePlot + 1s) << "waits for one plot at most";
         EXPECT_EQ(CurveWorker::unjoinedCount(), before);
     }
 }

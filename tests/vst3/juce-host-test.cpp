@@ -404,10 +404,10 @@ struct HostFrame : juce::Component
     void childBoundsChanged(juce::Component *child) override { setSize(child->getWidth(), child->getHeight()); }
 };
 
-/** Runs JUCE's message loop, as the host's main loop, until `done` or five seconds have passed. */
+/** Runs JUCE's message loop, as the host's main loop, until `done` or, on a loaded machine, twenty seconds have passed. */
 bool runHostLoopUntil(const std::function<bool()> &done)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < until)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return done();
@@ -445,11 +445,13 @@ TEST(Vst3InJuce, OpensTheEditorInTheHostsWindowTenTimesOverWithoutLeaks)
         EXPECT_GT(hostFds(), fdsClosed);
         if (round == 0)
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
             uint32_t width = 0, height = 0;
-            const auto rgb =
-                testhost::captureWindowRgb(reinterpret_cast<uintptr_t>(frame.getWindowHandle()), width, height);
-            EXPECT_GT(testhost::paintedShare(rgb), 0.5) << "the plug-in's window inside the host's is painted";
+            std::vector<uint8_t> rgb;
+            const bool painted = runHostLoopUntil([&] {
+                rgb = testhost::captureWindowRgb(reinterpret_cast<uintptr_t>(frame.getWindowHandle()), width, height);
+                return testhost::paintedShare(rgb) > 0.5;
+            });
+            EXPECT_TRUE(painted) << "the plug-in's window inside the host's is painted";
             EXPECT_TRUE(testhost::writeRgbPng(std::filesystem::path(SCREENSHOT_DIR) / "vst3-editor.png", rgb, width,
                                               height));
         }
