@@ -10,53 +10,32 @@
 #include <random>
 #include <thread>
 
-#include <plenna/testhost/host-window.h>
-#include <plenna/testhost/plugin-instance.h>
-#include <plenna/testhost/test-host.h>
-
 #include "../plugin/every_value_patch.h"
-#include "../presets/temp_home.h"
-#include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
-#include "plugin-clap.h"
-#include "ui/plugin-editor.h"
+#include "plugin_in_window.h"
 #include "ui/preset-data-binding.h"
 
 namespace
 {
 namespace th = plenna::testhost;
 using quorvel::plenna::Patch;
-using quorvel::plenna::clapimpl::Plenna;
 
-class EditorOnHostState : public ::testing::Test
+class EditorOnHostState : public plenna_test::PluginInWindow
 {
   protected:
     void SetUp() override
     {
-        std::string error;
-        window = th::HostWindow::open(960, 693, &error);
-        ASSERT_TRUE(window) << error;
-        host.setLogEcho(false);
-        const auto *record = quorvel::plenna::clapimpl::makePlugin(host.clapHost());
-        plenna = static_cast<Plenna *>(static_cast<clap::helpers::PluginCore *>(record->plugin_data));
-        instance = std::make_unique<th::PluginInstance>(host, record);
-        ASSERT_TRUE(instance->init());
+        PluginInWindow::SetUp();
         ASSERT_TRUE(instance->activate(48000, 1, 256));
     }
 
-    void TearDown() override
-    {
-        if (gui)
-            gui->destroy(instance->plugin());
-    }
+    void TearDown() override { gui->destroy(instance->plugin()); }
 
     quorvel::plenna::ui::PluginEditor &openEditor()
     {
-        gui = instance->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-        EXPECT_TRUE(gui);
         EXPECT_TRUE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
         EXPECT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
         EXPECT_TRUE(gui->show(instance->plugin()));
-        return dynamic_cast<quorvel::plenna::ui::PluginEditor &>(*plenna->shim->impl->editor);
+        return editor();
     }
 
     void process(const th::InputEvents &events)
@@ -78,13 +57,6 @@ class EditorOnHostState : public ::testing::Test
         EXPECT_EQ(binding.getValueAsStringFor(binding.getValue()), name);
         EXPECT_FALSE(binding.dirtyMark);
     }
-
-    plenna_test::TempHome home;
-    th::TestHost host;
-    std::unique_ptr<th::HostWindow> window;
-    Plenna *plenna{nullptr};
-    std::unique_ptr<th::PluginInstance> instance;
-    const clap_plugin_gui_t *gui{nullptr};
 };
 
 TEST_F(EditorOnHostState, AStateLoadedWhileTheHostDoesNotProcessShowsWhenTheEditorOpens)

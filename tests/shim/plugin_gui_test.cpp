@@ -10,51 +10,21 @@
 #include <filesystem>
 #include <thread>
 
-#include <plenna/testhost/host-window.h>
-#include <plenna/testhost/plugin-instance.h>
-#include <plenna/testhost/test-host.h>
-
-#include "../presets/temp_home.h"
-#include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
-#include "plugin-clap.h"
-#include "ui/plugin-editor.h"
+#include "plugin_in_window.h"
 
 namespace
 {
 namespace th = plenna::testhost;
-using quorvel::plenna::clapimpl::Plenna;
 
-class PluginGui : public ::testing::Test
+class PluginGui : public plenna_test::PluginInWindow
 {
   protected:
     void SetUp() override
     {
-        std::string error;
-        window = th::HostWindow::open(960, 693, &error);
-        ASSERT_TRUE(window) << error;
-        host.setLogEcho(false);
+        PluginInWindow::SetUp();
         host.setResizeHandler([this](uint32_t w, uint32_t h) { window->resize(w, h); });
-        const auto *record = quorvel::plenna::clapimpl::makePlugin(host.clapHost());
-        plenna = static_cast<Plenna *>(static_cast<clap::helpers::PluginCore *>(record->plugin_data));
-        instance = std::make_unique<th::PluginInstance>(host, record);
-        ASSERT_TRUE(instance->init());
-        gui = instance->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-        ASSERT_TRUE(gui);
         ASSERT_TRUE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
     }
-
-    quorvel::plenna::ui::PluginEditor &editor() const
-    {
-        return dynamic_cast<quorvel::plenna::ui::PluginEditor &>(*plenna->shim->impl->editor);
-    }
-
-    // The editor keeps its zoom in the user folder: each test gets its own.
-    plenna_test::TempHome home;
-    th::TestHost host;
-    std::unique_ptr<th::HostWindow> window;
-    Plenna *plenna{nullptr};
-    std::unique_ptr<th::PluginInstance> instance;
-    const clap_plugin_gui_t *gui{nullptr};
 };
 
 TEST_F(PluginGui, ShowingAsksTheHostForTheZoomedSizeRoundedSoTheEditorKeepsItsLogicalSize)
