@@ -48,13 +48,13 @@ class EditorOnHostState : public plenna_test::PluginInWindow
 
     /** What the editor shows: its patch copy's values, name and mark, the selector's text. */
     static void expectShows(quorvel::plenna::ui::PluginEditor &editor, const th::PluginInstance &plugin,
-                            const char *name)
+                            const std::string &name, const std::string &selectorText)
     {
         for (const auto *p : editor.patchCopy.params)
             EXPECT_EQ(double(p->value.load()), plugin.paramValue(p->meta.id)) << p->meta.name;
-        EXPECT_STREQ(editor.patchCopy.name, name);
+        EXPECT_EQ(editor.patchCopy.name, name);
         const auto &binding = *editor.presetBinding;
-        EXPECT_EQ(binding.getValueAsStringFor(binding.getValue()), name);
+        EXPECT_EQ(binding.getValueAsStringFor(binding.getValue()), selectorText);
         EXPECT_FALSE(binding.dirtyMark);
     }
 };
@@ -69,7 +69,7 @@ TEST_F(EditorOnHostState, AStateLoadedWhileTheHostDoesNotProcessShowsWhenTheEdit
     auto &editor = openEditor();
     for (int i = 0; i < 5; ++i)
         instance->fireTimers();
-    expectShows(editor, *instance, "Loaded");
+    expectShows(editor, *instance, "Loaded", "Loaded");
     for (const auto *p : expected.params)
         EXPECT_EQ(editor.patchCopy.paramMap.at(p->meta.id)->value.load(), p->value.load()) << p->meta.name;
     for (int n = 0; n < 2; ++n)
@@ -119,6 +119,24 @@ TEST_F(EditorOnHostState, AnEditorOpenedAfterLongAutomationShowsTheEnginesValues
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(editor.sampleRate, 48000.f);
-    expectShows(editor, *instance, "Automated");
+    expectShows(editor, *instance, "Automated", "Automated");
+}
+TEST_F(EditorOnHostState, APresetLoadedInTheEditorIsWhatTheHostReadsAndSavesBeforeAnyBlock)
+{
+    auto &editor = openEditor();
+    editor.presetBinding->setValueFromGUI(5);
+    ASSERT_STRNE(editor.patchCopy.name, "Init");
+    expectShows(editor, *instance, editor.patchCopy.name, editor.presetBinding->getValueAsStringFor(5));
+
+    const auto saved = instance->saveState();
+    ASSERT_TRUE(saved);
+    Patch back;
+    ASSERT_EQ(back.fromState(reinterpret_cast<const char *>(saved->data())),
+              ovk::plugininfra::patch_support::StateReadResult::Accepted);
+    EXPECT_STREQ(back.name, editor.patchCopy.name);
+    for (const auto *p : editor.patchCopy.params)
+        EXPECT_EQ(back.paramMap.at(p->meta.id)->value.load(), p->value.load()) << p->meta.name;
+    for (int n = 0; n < 2; ++n)
+        EXPECT_EQ(back.filterNodes[n].filterModel, editor.patchCopy.filterNodes[n].filterModel);
 }
 } // namespace
