@@ -4,6 +4,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -133,6 +135,25 @@ TEST(FactoryPatches, EveryTextIsACompletePatchOfItsVersion)
             EXPECT_EQ(written.substr(written.find("<params>")), text.substr(text.find("<params>")))
                 << "every parameter present, in host order, in range";
         }
+    }
+}
+
+TEST(FactoryPatches, ResavingOneChangesNoValue)
+{
+    plenna_test::TempHome home;
+    PresetManager pm(nullptr);
+    for (const auto &[category, file] : pm.factoryPatchList)
+    {
+        Patch loaded;
+        loaded.fromState(std::string(quorvel::plenna::presets::factory::read(
+            "resources/factory_patches/" + category + "/" + file)));
+        Patch resaved;
+        ASSERT_EQ(resaved.fromState(loaded.toState()),
+                  ovk::plugininfra::patch_support::StateReadResult::Accepted);
+        for (size_t i = 0; i < loaded.params.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>((float)resaved.params[i]->value),
+                      std::bit_cast<uint32_t>((float)loaded.params[i]->value))
+                << file << ": " << loaded.params[i]->meta.name;
     }
 }
 
