@@ -12,6 +12,7 @@
 
 #include "ovk/plugininfra/log.h"
 #include "ovk/plugininfra/paths.h"
+#include "ovk/plugininfra/replace_file.h"
 #include "ovk/plugininfra/strnatcmp.h"
 #include "presets/factory-patches.h"
 
@@ -191,15 +192,16 @@ void PresetManager::loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &rin
 
 bool PresetManager::saveUserPresetDirect(const Patch &patch, const fs::path &file)
 {
+    // Never written in place: a write cut short (full disk, a killed host) would
+    // leave the user's earlier patch empty or cut.
     bool written = false;
+    try
     {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (out.is_open())
-        {
-            out << patch.toState();
-            out.close();
-            written = !out.fail();
-        }
+        written = ovk::plugininfra::replaceFile(file, patch.toState());
+    }
+    catch (const std::exception &)
+    {
+        written = false;
     }
     if (!written)
         PLENNA_LOG("Unable to save patch to '{}'", file.string());

@@ -53,9 +53,10 @@ class PresetManager
     void loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
                            const std::string &category, const std::string &fileName);
     /**
-     * Writes the patch text to `file` (replacing it; folders are not created)
-     * and rescans the user patches. The patch itself is not changed. Answers
-     * false, and logs, when the file could not be written.
+     * Writes the patch text to `file` (folders are not created) and rescans the
+     * user patches. The patch itself is not changed. The text replaces an existing
+     * file whole or not at all (a temporary file renamed over it). Answers false,
+     * and logs, when the file could not be written; an existing file is then as it was.
      */
     bool saveUserPresetDirect(const Patch &patch, const std::filesystem::path &file);
 

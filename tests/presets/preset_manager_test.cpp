@@ -4,12 +4,18 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "presets/factory-patches.h"
 #include "presets/preset-manager.h"
@@ -320,6 +326,128 @@ TEST_F(PresetFixture, AFailedSaveIsReported)
     EXPECT_FALSE(pm->saveUserPresetDirect(p, patches() / "no-such-folder" / "x.plenx"));
     EXPECT_FALSE(fs::exists(patches() / "no-such-folder")) << "saving creates no folders";
     EXPECT_FALSE(pm->saveUserPresetDirect(p, "/proc/self/x.plenx"));
+}
+
+namespace
+{
+std::vector<fs::path> folderListing(const fs::path &folder)
+{
+    std::vector<fs::path> names;
+    for (const auto &e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/** A save to `file` fails, says so, and leaves `folder` and any file there as they were. */
+void expectSaveFailsLeavingFolderAlone(PresetManager &pm, const fs::path &file, const fs::path &folder)
+{
+    const auto listing = folderListing(folder);
+    const auto oldText = fs::is_regular_file(file) ? readText(file) : std::string();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(pm.saveUserPresetDirect(Patch{}, file));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to save patch"), std::string::npos);
+    EXPECT_EQ(folderListing(folder), listing) << "nothing added, nothing left behind";
+    if (!oldText.empty())
+    {
+        EXPECT_EQ(readText(file), oldText);
+    }
+}
+} // namespace
+
+TEST_F(PresetFixture, ASaveCutShortLeavesTheOldFileAsItWas)
+{
+    auto pm = makeManager();
+    Patch old;
+    old.routingNode.mix.value = 0.5f;
+    const auto file = patches() / "Mine.plenx";
+    ASSERT_TRUE(pm->saveUserPresetDirect(old, file));
+    const auto oldText = readText(file);
+    Patch edited;
+    edited.routingNode.mix.value = 0.75f;
+    const size_t limit{1024};
+    ASSERT_GT(edited.toState().size(), limit);
+
+    // The save runs in a child whose files may not grow past `limit` bytes, so the
+    // write fails part way, as on a full disk.
+    std::cout.flush();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &r);
+        const bool saved = pm->saveUserPresetDirect(edited, file);
+        std::cout.flush();
+        _exit(saved ? 0 : 1);
+    }
+    int status{0};
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save reports failure";
+    EXPECT_EQ(readText(file), oldText);
+    EXPECT_EQ(folderListing(patches()), std::vector<fs::path>{"Mine.plenx"}) << "no temporary file stays";
+
+    ASSERT_TRUE(pm->saveUserPresetDirect(edited, file));
+    EXPECT_EQ(readText(file), edited.toState());
+}
+
+
+TEST_F(PresetFixture, ASaveThatCannotBeWrittenLeavesTheFolderAsItWas)
+{
+    // Forms that fail for root as well.
+    auto pm = makeManager();
+    home.write(fs::relative(patches() / "Kept.plenx", home.path), "the user's patch");
+    home.write(fs::relative(patches() / "NotAFolder", home.path), "a file");
+    fs::create_directories(patches() / "AFolder.plenx");
+    struct Case
+    {
+        const char *what;
+        fs::path file;
+    };
+    const Case cases[]{
+        {"the folder is a file", patches() / "NotAFolder" / "x.plenx"},
+        {"the file is a folder (the rename fails)", patches() / "AFolder.plenx"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        expectSaveFailsLeavingFolderAlone(*pm, c.file, patches());
+    }
+    EXPECT_EQ(readText(patches() / "Kept.plenx"), "the user's patch");
+}
+
+TEST_F(PresetFixture, ASaveIntoAReadOnlyFolderLeavesItAsItWas)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    auto pm = makeManager();
+    const auto readOnly = patches() / "ReadOnly";
+    home.write(fs::relative(readOnly / "Old.plenx", home.path), "the user's patch");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    expectSaveFailsLeavingFolderAlone(*pm, readOnly / "Old.plenx", readOnly);
+    expectSaveFailsLeavingFolderAlone(*pm, readOnly / "New.plenx", readOnly);
+    fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST_F(PresetFixture, ASaveKeepsLinksAndPermissions)
+{
+    auto pm = makeManager();
+    home.write("Elsewhere/Real.plenx", "old");
+    fs::create_directories(patches());
+    fs::create_symlink(home.path / "Elsewhere" / "Real.plenx", patches() / "Linked.plenx");
+    fs::permissions(home.path / "Elsewhere" / "Real.plenx", fs::perms::owner_read | fs::perms::owner_write |
+                                                                fs::perms::group_read);
+    Patch p;
+    ASSERT_TRUE(pm->saveUserPresetDirect(p, patches() / "Linked.plenx"));
+    EXPECT_TRUE(fs::is_symlink(patches() / "Linked.plenx"));
+    EXPECT_EQ(readText(home.path / "Elsewhere" / "Real.plenx"), p.toState());
+    EXPECT_EQ(fs::status(home.path / "Elsewhere" / "Real.plenx").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folderListing(home.path / "Elsewhere"), std::vector<fs::path>{"Real.plenx"});
 }
 
 TEST_F(PresetFixture, ALoadThatDoesNotFitTheRingQueuesNothing)
