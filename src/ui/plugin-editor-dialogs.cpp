@@ -87,6 +87,12 @@ void PluginEditor::loadFromFile(const std::filesystem::path &file)
     presetManager->loadUserPresetDirect(patchCopy, mainToAudio, names, file);
 }
 
+void PluginEditor::warnAboutPatchFile(const char *title, const std::string &message)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title,
+                                           juce::String::fromUTF8(message.c_str()), "OK", this);
+}
+
 bool PluginEditor::saveToFile(const std::filesystem::path &file)
 {
     // The file carries the new name, so the copy holds it while it is written; the
@@ -101,10 +107,7 @@ bool PluginEditor::saveToFile(const std::filesystem::path &file)
         std::fill(std::begin(patchCopy.name), std::end(patchCopy.name), 0);
         std::strncpy(patchCopy.name, oldName.c_str(), sizeof(patchCopy.name) - 1);
         PLENNA_LOG("Unable to save patch to '{}'", file.string());
-        juce::AlertWindow::showMessageBoxAsync(
-            juce::MessageBoxIconType::WarningIcon, "Save Patch",
-            "The patch could not be saved to\n" + juce::String::fromUTF8(file.string().c_str()),
-            "OK", this);
+        warnAboutPatchFile("Save Patch", "The patch could not be saved to\n" + file.string());
         return false;
     }
     setPatchNameTo(newName);

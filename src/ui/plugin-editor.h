@@ -166,6 +166,8 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     bool saveToFile(const std::filesystem::path &file);
     /** What Load does once the user picked a file. */
     void loadFromFile(const std::filesystem::path &file);
+    /** Tells the user, in a window of its own that does not block, that a patch file failed. */
+    void warnAboutPatchFile(const char *title, const std::string &message);
 
     Patch patchCopy;
     Engine::AudioToUIRing &audioToUi;

@@ -285,12 +285,12 @@ TEST_F(PresetFixture, SaveAndLoadRoundTripThroughAUserFile)
 TEST_F(PresetFixture, LoadsNameAfterTheFile)
 {
     auto pm = makeManager();
-    home.write(fs::relative(patches() / "Sub/Deep/x.y.plenx", home.path), "this is not XML");
+    home.write(fs::relative(patches() / "Sub/Deep/x.y.plenx", home.path), Patch{}.toState());
     Patch p;
     p.paramMap.at(2)->value = 0.25f;
     pm->loadUserPresetDirect(p, *ring, *names, patches() / "Sub/Deep/x.y.plenx");
     EXPECT_EQ(loaded, std::vector<std::string>{"x.y"});
-    EXPECT_EQ(p.paramMap.at(2)->value, 1.f) << "malformed text loads the default patch";
+    EXPECT_EQ(p.paramMap.at(2)->value, 1.f) << "the file's values replace the patch's";
     EXPECT_FALSE(drain(*ring).empty());
 
     pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "K35 HP-LP.plenx");
@@ -317,6 +317,63 @@ TEST_F(PresetFixture, MissingPatchesChangeNothing)
     EXPECT_EQ(p.paramMap.at(2)->value, 0.25f);
     EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(drain(*ring).empty());
+}
+
+TEST_F(PresetFixture, ARefusedFileChangesNothing)
+{
+    auto pm = makeManager();
+    std::vector<std::pair<fs::path, std::string>> refused;
+    pm->onPresetRefused = [&](const fs::path &f, const std::string &why) { refused.emplace_back(f, why); };
+
+    std::string nested = Patch{}.toState();
+    for (int i = 0; i < 100; ++i)
+        nested.insert(nested.find("</params>"), "<a>");
+    std::string huge = Patch{}.toState();
+    huge.insert(huge.find("</params>"), Patch::maxTextBytes, ' ');
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        const char *reason;
+    };
+    const Case cases[]{
+        {"empty", "", "No Patch Element"},
+        {"not XML", "this is not XML", "No Patch Element"},
+        {"another product's", "<patch id=\"org.example.other\" version=\"3\"><params /></patch>",
+         "Wrong ID in patch file"},
+        {"without a version", "<patch id=\"org.quorvel.plen-na\"><params /></patch>", "No Version in Patch"},
+        {"without parameters", "<patch id=\"org.quorvel.plen-na\" version=\"3\" />", "No Params Element"},
+        {"nested too deeply", nested, "Patch text nested too deeply"},
+        {"too large", huge, "Patch text too long"},
+    };
+    Patch p;
+    p.paramMap.at(2)->value = 0.25f;
+    p.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::K35;
+    std::strcpy(p.name, "Unsaved Sound");
+    p.dirty = true;
+    const auto before = p.toState();
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = patches() / (std::string(c.what) + ".plenx");
+        home.write(fs::relative(file, home.path), c.text);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        pm->loadUserPresetDirect(p, *ring, *names, file);
+        const auto log = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(p.toState(), before);
+        EXPECT_TRUE(p.dirty);
+        EXPECT_TRUE(drain(*ring).empty()) << "nothing reaches the engine";
+        EXPECT_TRUE(loaded.empty());
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].first, file);
+        EXPECT_EQ(refused[0].second, c.reason);
+        EXPECT_NE(log.find("Patch not loaded from '" + file.string() + "': " + c.reason), std::string::npos)
+            << log;
+        refused.clear();
+    }
 }
 
 TEST_F(PresetFixture, AFailedSaveIsReported)
