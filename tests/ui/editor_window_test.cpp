@@ -381,6 +381,61 @@ TEST_F(EditorTest, AFailedSaveKeepsNameAndMark)
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
 }
 
+TEST_F(EditorTest, ASaveTheEngineCannotHearOfChangesNothing)
+{
+    open();
+    roundTrip();
+    editor->setPatchNameTo("Keep Me");
+    editor->setAndSendParamValue(2, 0.25f);
+    roundTrip();
+    ASSERT_TRUE(editor->presetBinding->dirtyMark);
+    ASSERT_TRUE(engine->patch.dirty);
+    auto *modal = juce::ModalComponentManager::getInstance();
+    const auto file = editor->presetManager->userPatchesPath / "New Name.plenx";
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> fill;
+    };
+    const Case cases[]{
+        // Room for the name but not for the clean mark.
+        {"queue with room for one message",
+         [&] {
+             while (engine->mainToAudio.freeSpace() > 1)
+                 engine->mainToAudio.push(ToAudio{});
+         }},
+        {"name store full",
+         [&] {
+             while (engine->names.hasRoom())
+                 engine->names.keep("held");
+         }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        const auto room = engine->mainToAudio.freeSpace();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(editor->saveToFile(file));
+        const auto log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("Patch not saved to"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(engine->mainToAudio.freeSpace(), room) << "nothing queued";
+        ovk::jucegui::test::pumpMessages();
+        EXPECT_GT(modal->getNumModalComponents(), 0); // the user is told
+        modal->cancelAllModalComponents();
+        ovk::jucegui::test::pumpMessages();
+
+        drainToAudio(); // what filled the queue, unapplied
+        roundTrip();
+        EXPECT_STREQ(editor->patchCopy.name, "Keep Me");
+        EXPECT_TRUE(editor->presetBinding->dirtyMark);
+        EXPECT_STREQ(engine->patch.name, "Keep Me");
+        EXPECT_TRUE(engine->patch.dirty);
+    }
+}
+
 TEST_F(EditorTest, ARefusedPatchFileChangesNothingFromTheSelectorOrLoadPatch)
 {
     std::string nested = Patch{}.toState();
