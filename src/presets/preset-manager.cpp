@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "ovk/plugininfra/log.h"
 #include "ovk/plugininfra/paths.h"
+#include "ovk/plugininfra/replace_file.h"
 #include "ovk/plugininfra/strnatcmp.h"
 #include "presets/factory-patches.h"
 
@@ -46,6 +48,20 @@ bool userPatchBefore(const fs::path &a, const fs::path &b)
     if (topA != topB)
         return topA;
     return pathBefore(a, b);
+}
+
+/** Everything a patch reader sets, from a patch just read into the one a load fills. */
+void takeReadPatch(const Patch &read, Patch &patch)
+{
+    for (const auto *p : read.params)
+        patch.paramMap.at(p->meta.id)->value = p->value;
+    for (size_t i = 0; i < patch.filterNodes.size(); ++i)
+    {
+        patch.filterNodes[i].filterModel = read.filterNodes[i].filterModel;
+        patch.filterNodes[i].filterConfig = read.filterNodes[i].filterConfig;
+    }
+    std::memcpy(patch.name, read.name, sizeof(patch.name));
+    patch.dirty = read.dirty;
 }
 } // namespace
 
@@ -158,11 +174,23 @@ void PresetManager::loadUserPresetDirect(Patch &patch, Engine::MainToAudioRing &
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open())
         return;
-    if (!hasRoomForEntirePatch(patch, ring, names))
-        return;
     std::stringstream text;
     text << in.rdbuf();
-    patch.fromState(text.str());
+    // A file the reader refuses would load as the default patch under the file's
+    // name in place of the user's sound: it is read aside and changes nothing.
+    auto read = std::make_unique<Patch>();
+    const auto result = read->fromState(text.str());
+    if (result != ovk::plugininfra::patch_support::StateReadResult::Accepted)
+    {
+        const std::string reason = ovk::plugininfra::patch_support::toString(result);
+        PLENNA_LOG("Patch not loaded from '{}': {}", file.string(), reason);
+        if (onPresetRefused)
+            onPresetRefused(file, reason);
+        return;
+    }
+    if (!hasRoomForEntirePatch(patch, ring, names))
+        return;
+    takeReadPatch(*read, patch);
     handOver(patch, ring, names, file.stem().string());
 }
 
@@ -191,15 +219,16 @@ void PresetManager::loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &rin
 
 bool PresetManager::saveUserPresetDirect(const Patch &patch, const fs::path &file)
 {
+    // Never written in place: a write cut short (full disk, a killed host) would
+    // leave the user's earlier patch empty or cut.
     bool written = false;
+    try
     {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (out.is_open())
-        {
-            out << patch.toState();
-            out.close();
-            written = !out.fail();
-        }
+        written = ovk::plugininfra::replaceFile(file, patch.toState());
+    }
+    catch (const std::exception &)
+    {
+        written = false;
     }
     if (!written)
         PLENNA_LOG("Unable to save patch to '{}'", file.string());

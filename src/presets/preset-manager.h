@@ -46,16 +46,21 @@ class PresetManager
 
     /** Loads the default patch, named "Init". */
     void loadInit(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names);
-    /** Loads a patch file; a file that cannot be opened changes nothing. */
+    /**
+     * Loads a patch file. A file that cannot be opened changes nothing; one the patch
+     * reader refuses (not a patch, nested too deeply, too large) changes nothing
+     * either, neither `patch` nor the engine, is logged and goes to `onPresetRefused`.
+     */
     void loadUserPresetDirect(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
                               const std::filesystem::path &file);
     /** Loads a built-in patch by category and file name (with its ".plenx"). */
     void loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &ring, NameStore &names,
                            const std::string &category, const std::string &fileName);
     /**
-     * Writes the patch text to `file` (replacing it; folders are not created)
-     * and rescans the user patches. The patch itself is not changed. Answers
-     * false, and logs, when the file could not be written.
+     * Writes the patch text to `file` (folders are not created) and rescans the
+     * user patches. The patch itself is not changed. The text replaces an existing
+     * file whole or not at all (a temporary file renamed over it). Answers false,
+     * and logs, when the file could not be written; an existing file is then as it was.
      */
     bool saveUserPresetDirect(const Patch &patch, const std::filesystem::path &file);
 
@@ -102,6 +107,8 @@ class PresetManager
     const clap_host_t *host{nullptr};
     /** Run after every load with the name the patch was given. */
     std::function<void(const std::string &)> onPresetLoaded;
+    /** Run when a user patch file is refused, with the file and the reader's reason. */
+    std::function<void(const std::filesystem::path &, const std::string &)> onPresetRefused;
     /** Category to file names (with ".plenx"), names in natural order. */
     std::map<std::string, std::vector<std::string>> factoryPatchNames;
     /** (category, file name) in menu order; entry k is the preset selector's position k + 1. */

@@ -87,8 +87,25 @@ void PluginEditor::loadFromFile(const std::filesystem::path &file)
     presetManager->loadUserPresetDirect(patchCopy, mainToAudio, names, file);
 }
 
+void PluginEditor::warnAboutPatchFile(const char *title, const std::string &message)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title,
+                                           juce::String::fromUTF8(message.c_str()), "OK", this);
+}
+
 bool PluginEditor::saveToFile(const std::filesystem::path &file)
 {
+    const auto cannotSave = "The patch could not be saved to\n" + file.string();
+    // The engine has to take the new name and the clean mark, or this editor would
+    // show a saved patch that the engine, and so the host, keeps as modified under
+    // the old name. Only this thread queues, so room found now is still there below.
+    constexpr size_t saveMessages{2}; // SET_PATCH_NAME, MARK_CLEAN
+    if (mainToAudio.freeSpace() < saveMessages || !names.hasRoom())
+    {
+        PLENNA_LOG("Patch not saved to '{}': the engine's message queue is full", file.string());
+        warnAboutPatchFile("Save Patch", cannotSave);
+        return false;
+    }
     // The file carries the new name, so the copy holds it while it is written; the
     // engine and the selector hear of it only once the file exists, so a failed
     // save leaves name and modified mark as they were.
@@ -101,10 +118,7 @@ bool PluginEditor::saveToFile(const std::filesystem::path &file)
         std::fill(std::begin(patchCopy.name), std::end(patchCopy.name), 0);
         std::strncpy(patchCopy.name, oldName.c_str(), sizeof(patchCopy.name) - 1);
         PLENNA_LOG("Unable to save patch to '{}'", file.string());
-        juce::AlertWindow::showMessageBoxAsync(
-            juce::MessageBoxIconType::WarningIcon, "Save Patch",
-            "The patch could not be saved to\n" + juce::String::fromUTF8(file.string().c_str()),
-            "OK", this);
+        warnAboutPatchFile("Save Patch", cannotSave);
         return false;
     }
     setPatchNameTo(newName);

@@ -89,6 +89,11 @@ PluginEditor::PluginEditor(Engine::AudioToUIRing &atu, Engine::MainToAudioRing &
         postPatchChange(name);
         repaint();
     };
+    presetManager->onPresetRefused = [this](const std::filesystem::path &file,
+                                            const std::string &reason) {
+        warnAboutPatchFile("Load Patch",
+                           "The patch could not be loaded from\n" + file.string() + "\n" + reason);
+    };
 
     presetBinding = std::make_unique<PresetDataBinding>(*presetManager, patchCopy, mainToAudio, names);
     presetBinding->setStateForDisplayName(patchCopy.name);

@@ -168,10 +168,16 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     static juce::File proposedSaveLocation(const std::filesystem::path &patchesPath,
                                            const std::filesystem::path &homePath,
                                            const std::string &patchName);
-    /** What Save does once the user picked a file; answers whether the file was written. */
+    /**
+     * What Save does once the user picked a file; answers whether the file was
+     * written and the engine told of the new name and the clean mark. Nothing is
+     * written while the engine's queue has no room for those two messages.
+     */
     bool saveToFile(const std::filesystem::path &file);
     /** What Load does once the user picked a file. */
     void loadFromFile(const std::filesystem::path &file);
+    /** Tells the user, in a window of its own that does not block, that a patch file failed. */
+    void warnAboutPatchFile(const char *title, const std::string &message);
 
     Patch patchCopy;
     Engine::AudioToUIRing &audioToUi;

@@ -473,8 +473,14 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
 
         // The editor's default popup: the linear menu, opened asynchronously.
         ed.showPopup({});
-        pumpMessages();
-        auto *menuWindow = newDesktopWindow(before);
+        // The menu opens on a later message, as soon as a loaded machine gets to it.
+        juce::Component *menuWindow = nullptr;
+        const auto opened = juce::Time::getMillisecondCounter() + 20000;
+        while (!(menuWindow = newDesktopWindow(before)) && juce::Time::getMillisecondCounter() < opened)
+        {
+            pumpMessages();
+            juce::Thread::sleep(2);
+        }
         ASSERT_NE(menuWindow, nullptr);
 
         if (destroy)
@@ -484,9 +490,9 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        // The menu closes on JUCE's timer, as soon as a loaded machine gets to it.
-        const auto until = juce::Time::getMillisecondCounter() + 20000;
-        while (newDesktopWindow(before) != nullptr && juce::Time::getMillisecondCounter() < until)
+        // It closes the same way.
+        const auto closed = juce::Time::getMillisecondCounter() + 20000;
+        while (newDesktopWindow(before) != nullptr && juce::Time::getMillisecondCounter() < closed)
         {
             pumpMessages();
             juce::Thread::sleep(2);

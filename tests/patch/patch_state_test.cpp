@@ -2,7 +2,12 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <bit>
+#include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,8 +63,8 @@ StateReadResult readQuietly(Patch &patch, const std::string &t)
 float valueOf(Patch &patch, uint32_t id) { return patch.paramMap.at(id)->value; }
 
 /**
- * Every value a different in-range number that six decimals can hold (finer values
- * read back as their nearest six-decimal neighbour), and every filter setting changed.
+ * Every value a different in-range number that six decimals can hold, and every
+ * filter setting changed.
  */
 void scramble(Patch &patch)
 {
@@ -133,7 +138,57 @@ TEST(PatchState, ValuesAreWrittenWithSixDecimals)
     a.routingNode.mix.value = 0.1234567f;
     Patch b;
     b.fromState(a.toState());
-    EXPECT_EQ(b.routingNode.mix.value, 0.123457f);
+    EXPECT_EQ(b.routingNode.mix.value, 0.1234567f) << "six decimals cannot hold it; more are written";
+}
+
+TEST(PatchState, FloatValuesTakeSixDecimalsOrTheFewestMoreThatReadBackExactly)
+{
+    namespace ps = ovk::plugininfra::patch_support;
+    struct Case
+    {
+        float value;
+        const char *text;
+    };
+    const Case cases[]{
+        {1.f, "1.000000"},
+        {-60.f, "-60.000000"},
+        {40.773476f, "40.773476"},
+        {0.1f, "0.100000"}, // not exact, but six decimals read back as the same float
+        {-0.f, "-0.000000"},
+        {0.866666794f, "0.8666668"},
+        {0.1234567f, "0.1234567"},
+        {0.99999994f, "0.99999994"}, // the float just below 1
+        {1.f / 3.f, "0.33333334"},
+        {1e-7f, "0.0000001"},
+        {0x1p-20f, "0.0000009536743"},
+        {8.00001049f, "8.0000105"}, // above 8 six decimals mostly suffice, not always
+        {12.345678f, "12.345678"},
+        {FLT_MAX, "340282346638528859811704183484516925440.000000"},
+        {-FLT_MIN, "-0.000000000000000000000000000000000000011754944"},
+        {std::numeric_limits<float>::denorm_min(),
+         "0.000000000000000000000000000000000000000000001"},
+        {INFINITY, "inf"},
+        {-INFINITY, "-inf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ps::floatToXmlText(c.value), c.text) << c.value;
+
+    // Any finite bit pattern: fixed notation, at least six decimals, at most 63
+    // characters, and it reads back, as the patch reader reads it, to the same bits.
+    const std::regex fixed("-?[0-9]+\\.[0-9]{6,}");
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto v = std::bit_cast<float>(static_cast<uint32_t>(rng()));
+        if (!std::isfinite(v))
+            continue;
+        const auto t = ps::floatToXmlText(v);
+        ASSERT_LE(t.size(), 63u) << t;
+        ASSERT_TRUE(std::regex_match(t, fixed)) << t;
+        const auto back = ps::doubleFromXmlText(t.c_str());
+        ASSERT_TRUE(back) << t;
+        ASSERT_EQ(std::bit_cast<uint32_t>(static_cast<float>(*back)), std::bit_cast<uint32_t>(v)) << t;
+    }
 }
 
 TEST(PatchState, NameEscaping)

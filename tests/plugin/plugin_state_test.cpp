@@ -2,7 +2,9 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,6 +131,44 @@ TEST_F(StateTest, StateLoadedIntoAnInactivePluginShowsAtOnce)
         const auto again = b->saveState();
         ASSERT_TRUE(again) << c.what;
         EXPECT_EQ(text(*again), text(*saved)) << c.what;
+    }
+}
+
+TEST_F(StateTest, EveryValueTheHostSetReopensToTheBit)
+{
+    // What a host checks: random values set through process events, saved, loaded into
+    // a fresh instance, read back. Values of 0..1 almost never fit six decimals.
+    ASSERT_TRUE(plugin->activate(48000, 1, 256));
+    ASSERT_TRUE(plugin->startProcessing());
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 4; ++round)
+    {
+        plenna::testhost::InputEvents events;
+        for (uint32_t i = 0; i < plugin->paramCount(); ++i)
+        {
+            const auto info = *plugin->paramInfo(i);
+            auto v = info.min_value + unit(rng) * (info.max_value - info.min_value);
+            if (info.flags & CLAP_PARAM_IS_STEPPED)
+                v = std::round(v);
+            events.addParamValue(0, info.id, v);
+        }
+        run(256, 1, &events);
+        const auto saved = plugin->saveState();
+        ASSERT_TRUE(saved);
+
+        auto fresh = make();
+        ASSERT_TRUE(fresh->loadState(*saved));
+        for (uint32_t i = 0; i < plugin->paramCount(); ++i)
+        {
+            const auto info = *plugin->paramInfo(i);
+            const auto set = plugin->paramValue(info.id);
+            const auto reopened = fresh->paramValue(info.id);
+            ASSERT_TRUE(set && reopened) << info.name;
+            EXPECT_EQ(std::bit_cast<uint64_t>(*reopened), std::bit_cast<uint64_t>(*set))
+                << "round " << round << ", " << info.name << ": " << *set << " reopened as "
+                << *reopened;
+        }
     }
 }
 

@@ -4,10 +4,18 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "presets/factory-patches.h"
 #include "presets/preset-manager.h"
@@ -136,6 +144,25 @@ TEST(FactoryPatches, EveryTextIsACompletePatchOfItsVersion)
     }
 }
 
+TEST(FactoryPatches, ResavingOneChangesNoValue)
+{
+    plenna_test::TempHome home;
+    PresetManager pm(nullptr);
+    for (const auto &[category, file] : pm.factoryPatchList)
+    {
+        Patch loaded;
+        loaded.fromState(std::string(quorvel::plenna::presets::factory::read(
+            "resources/factory_patches/" + category + "/" + file)));
+        Patch resaved;
+        ASSERT_EQ(resaved.fromState(loaded.toState()),
+                  ovk::plugininfra::patch_support::StateReadResult::Accepted);
+        for (size_t i = 0; i < loaded.params.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>((float)resaved.params[i]->value),
+                      std::bit_cast<uint32_t>((float)loaded.params[i]->value))
+                << file << ": " << loaded.params[i]->meta.name;
+    }
+}
+
 TEST_F(PresetFixture, FolderCreationFollowsTheHost)
 {
     {
@@ -258,12 +285,12 @@ TEST_F(PresetFixture, SaveAndLoadRoundTripThroughAUserFile)
 TEST_F(PresetFixture, LoadsNameAfterTheFile)
 {
     auto pm = makeManager();
-    home.write(fs::relative(patches() / "Sub/Deep/x.y.plenx", home.path), "this is not XML");
+    home.write(fs::relative(patches() / "Sub/Deep/x.y.plenx", home.path), Patch{}.toState());
     Patch p;
     p.paramMap.at(2)->value = 0.25f;
     pm->loadUserPresetDirect(p, *ring, *names, patches() / "Sub/Deep/x.y.plenx");
     EXPECT_EQ(loaded, std::vector<std::string>{"x.y"});
-    EXPECT_EQ(p.paramMap.at(2)->value, 1.f) << "malformed text loads the default patch";
+    EXPECT_EQ(p.paramMap.at(2)->value, 1.f) << "the file's values replace the patch's";
     EXPECT_FALSE(drain(*ring).empty());
 
     pm->loadFactoryPreset(p, *ring, *names, "Sweeps", "K35 HP-LP.plenx");
@@ -292,6 +319,63 @@ TEST_F(PresetFixture, MissingPatchesChangeNothing)
     EXPECT_TRUE(drain(*ring).empty());
 }
 
+TEST_F(PresetFixture, ARefusedFileChangesNothing)
+{
+    auto pm = makeManager();
+    std::vector<std::pair<fs::path, std::string>> refused;
+    pm->onPresetRefused = [&](const fs::path &f, const std::string &why) { refused.emplace_back(f, why); };
+
+    std::string nested = Patch{}.toState();
+    for (int i = 0; i < 100; ++i)
+        nested.insert(nested.find("</params>"), "<a>");
+    std::string huge = Patch{}.toState();
+    huge.insert(huge.find("</params>"), Patch::maxTextBytes, ' ');
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        const char *reason;
+    };
+    const Case cases[]{
+        {"empty", "", "No Patch Element"},
+        {"not XML", "this is not XML", "No Patch Element"},
+        {"another product's", "<patch id=\"org.example.other\" version=\"3\"><params /></patch>",
+         "Wrong ID in patch file"},
+        {"without a version", "<patch id=\"org.quorvel.plen-na\"><params /></patch>", "No Version in Patch"},
+        {"without parameters", "<patch id=\"org.quorvel.plen-na\" version=\"3\" />", "No Params Element"},
+        {"nested too deeply", nested, "Patch text nested too deeply"},
+        {"too large", huge, "Patch text too long"},
+    };
+    Patch p;
+    p.paramMap.at(2)->value = 0.25f;
+    p.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::K35;
+    std::strcpy(p.name, "Unsaved Sound");
+    p.dirty = true;
+    const auto before = p.toState();
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = patches() / (std::string(c.what) + ".plenx");
+        home.write(fs::relative(file, home.path), c.text);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        pm->loadUserPresetDirect(p, *ring, *names, file);
+        const auto log = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(p.toState(), before);
+        EXPECT_TRUE(p.dirty);
+        EXPECT_TRUE(drain(*ring).empty()) << "nothing reaches the engine";
+        EXPECT_TRUE(loaded.empty());
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].first, file);
+        EXPECT_EQ(refused[0].second, c.reason);
+        EXPECT_NE(log.find("Patch not loaded from '" + file.string() + "': " + c.reason), std::string::npos)
+            << log;
+        refused.clear();
+    }
+}
+
 TEST_F(PresetFixture, AFailedSaveIsReported)
 {
     auto pm = makeManager();
@@ -299,6 +383,128 @@ TEST_F(PresetFixture, AFailedSaveIsReported)
     EXPECT_FALSE(pm->saveUserPresetDirect(p, patches() / "no-such-folder" / "x.plenx"));
     EXPECT_FALSE(fs::exists(patches() / "no-such-folder")) << "saving creates no folders";
     EXPECT_FALSE(pm->saveUserPresetDirect(p, "/proc/self/x.plenx"));
+}
+
+namespace
+{
+std::vector<fs::path> folderListing(const fs::path &folder)
+{
+    std::vector<fs::path> names;
+    for (const auto &e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/** A save to `file` fails, says so, and leaves `folder` and any file there as they were. */
+void expectSaveFailsLeavingFolderAlone(PresetManager &pm, const fs::path &file, const fs::path &folder)
+{
+    const auto listing = folderListing(folder);
+    const auto oldText = fs::is_regular_file(file) ? readText(file) : std::string();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(pm.saveUserPresetDirect(Patch{}, file));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to save patch"), std::string::npos);
+    EXPECT_EQ(folderListing(folder), listing) << "nothing added, nothing left behind";
+    if (!oldText.empty())
+    {
+        EXPECT_EQ(readText(file), oldText);
+    }
+}
+} // namespace
+
+TEST_F(PresetFixture, ASaveCutShortLeavesTheOldFileAsItWas)
+{
+    auto pm = makeManager();
+    Patch old;
+    old.routingNode.mix.value = 0.5f;
+    const auto file = patches() / "Mine.plenx";
+    ASSERT_TRUE(pm->saveUserPresetDirect(old, file));
+    const auto oldText = readText(file);
+    Patch edited;
+    edited.routingNode.mix.value = 0.75f;
+    const size_t limit{1024};
+    ASSERT_GT(edited.toState().size(), limit);
+
+    // The save runs in a child whose files may not grow past `limit` bytes, so the
+    // write fails part way, as on a full disk.
+    std::cout.flush();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &r);
+        const bool saved = pm->saveUserPresetDirect(edited, file);
+        std::cout.flush();
+        _exit(saved ? 0 : 1);
+    }
+    int status{0};
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save reports failure";
+    EXPECT_EQ(readText(file), oldText);
+    EXPECT_EQ(folderListing(patches()), std::vector<fs::path>{"Mine.plenx"}) << "no temporary file stays";
+
+    ASSERT_TRUE(pm->saveUserPresetDirect(edited, file));
+    EXPECT_EQ(readText(file), edited.toState());
+}
+
+
+TEST_F(PresetFixture, ASaveThatCannotBeWrittenLeavesTheFolderAsItWas)
+{
+    // Forms that fail for root as well.
+    auto pm = makeManager();
+    home.write(fs::relative(patches() / "Kept.plenx", home.path), "the user's patch");
+    home.write(fs::relative(patches() / "NotAFolder", home.path), "a file");
+    fs::create_directories(patches() / "AFolder.plenx");
+    struct Case
+    {
+        const char *what;
+        fs::path file;
+    };
+    const Case cases[]{
+        {"the folder is a file", patches() / "NotAFolder" / "x.plenx"},
+        {"the file is a folder (the rename fails)", patches() / "AFolder.plenx"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        expectSaveFailsLeavingFolderAlone(*pm, c.file, patches());
+    }
+    EXPECT_EQ(readText(patches() / "Kept.plenx"), "the user's patch");
+}
+
+TEST_F(PresetFixture, ASaveIntoAReadOnlyFolderLeavesItAsItWas)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    auto pm = makeManager();
+    const auto readOnly = patches() / "ReadOnly";
+    home.write(fs::relative(readOnly / "Old.plenx", home.path), "the user's patch");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    expectSaveFailsLeavingFolderAlone(*pm, readOnly / "Old.plenx", readOnly);
+    expectSaveFailsLeavingFolderAlone(*pm, readOnly / "New.plenx", readOnly);
+    fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST_F(PresetFixture, ASaveKeepsLinksAndPermissions)
+{
+    auto pm = makeManager();
+    home.write("Elsewhere/Real.plenx", "old");
+    fs::create_directories(patches());
+    fs::create_symlink(home.path / "Elsewhere" / "Real.plenx", patches() / "Linked.plenx");
+    fs::permissions(home.path / "Elsewhere" / "Real.plenx", fs::perms::owner_read | fs::perms::owner_write |
+                                                                fs::perms::group_read);
+    Patch p;
+    ASSERT_TRUE(pm->saveUserPresetDirect(p, patches() / "Linked.plenx"));
+    EXPECT_TRUE(fs::is_symlink(patches() / "Linked.plenx"));
+    EXPECT_EQ(readText(home.path / "Elsewhere" / "Real.plenx"), p.toState());
+    EXPECT_EQ(fs::status(home.path / "Elsewhere" / "Real.plenx").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folderListing(home.path / "Elsewhere"), std::vector<fs::path>{"Real.plenx"});
 }
 
 TEST_F(PresetFixture, ALoadThatDoesNotFitTheRingQueuesNothing)

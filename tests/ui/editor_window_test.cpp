@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -377,6 +379,128 @@ TEST_F(EditorTest, AFailedSaveKeepsNameAndMark)
     ovk::jucegui::test::pumpMessages();
     EXPECT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST_F(EditorTest, ASaveTheEngineCannotHearOfChangesNothing)
+{
+    open();
+    roundTrip();
+    editor->setPatchNameTo("Keep Me");
+    editor->setAndSendParamValue(2, 0.25f);
+    roundTrip();
+    ASSERT_TRUE(editor->presetBinding->dirtyMark);
+    ASSERT_TRUE(engine->patch.dirty);
+    auto *modal = juce::ModalComponentManager::getInstance();
+    const auto file = editor->presetManager->userPatchesPath / "New Name.plenx";
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> fill;
+    };
+    const Case cases[]{
+        // Room for the name but not for the clean mark.
+        {"queue with room for one message",
+         [&] {
+             while (engine->mainToAudio.freeSpace() > 1)
+                 engine->mainToAudio.push(ToAudio{});
+         }},
+        {"name store full",
+         [&] {
+             while (engine->names.hasRoom())
+                 engine->names.keep("held");
+         }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        const auto room = engine->mainToAudio.freeSpace();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(editor->saveToFile(file));
+        const auto log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("Patch not saved to"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(engine->mainToAudio.freeSpace(), room) << "nothing queued";
+        ovk::jucegui::test::pumpMessages();
+        EXPECT_GT(modal->getNumModalComponents(), 0); // the user is told
+        modal->cancelAllModalComponents();
+        ovk::jucegui::test::pumpMessages();
+
+        drainToAudio(); // what filled the queue, unapplied
+        roundTrip();
+        EXPECT_STREQ(editor->patchCopy.name, "Keep Me");
+        EXPECT_TRUE(editor->presetBinding->dirtyMark);
+        EXPECT_STREQ(engine->patch.name, "Keep Me");
+        EXPECT_TRUE(engine->patch.dirty);
+    }
+}
+
+TEST_F(EditorTest, ARefusedPatchFileChangesNothingFromTheSelectorOrLoadPatch)
+{
+    std::string nested = Patch{}.toState();
+    for (int i = 0; i < 100; ++i)
+        nested.insert(nested.find("</params>"), "<a>");
+    std::string huge = Patch{}.toState();
+    huge.insert(huge.find("</params>"), Patch::maxTextBytes, ' ');
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"Not A Patch", "this is not XML"},
+        {"Nested Too Deeply", nested},
+        {"Too Large", huge},
+    };
+    for (const auto &[name, text] : files)
+        home.write("Documents/Plenna/Patches/" + name + ".plenx", text);
+    fs::create_directories(home.path / "Documents");
+    open();
+    roundTrip();
+    editor->setPatchNameTo("Unsaved Sound");
+    editor->setAndSendParamValue(2, 0.25f);
+    roundTrip();
+    ASSERT_TRUE(editor->presetBinding->dirtyMark);
+    drainToAudio();
+    const auto engineBefore = engine->patch.toState();
+    const auto copyBefore = editor->patchCopy.toState();
+    const auto positionBefore = editor->presetBinding->getValue();
+    const auto shownBefore = editor->presetBinding->getValueAsString();
+    ASSERT_EQ(shownBefore, "Unsaved Sound");
+    auto *modal = juce::ModalComponentManager::getInstance();
+    const auto &pm = *editor->presetManager;
+
+    for (const auto &[name, text] : files)
+    {
+        const auto relative = fs::path(name + ".plenx");
+        const auto listed = std::find(pm.userPatches.begin(), pm.userPatches.end(), relative);
+        ASSERT_NE(listed, pm.userPatches.end()) << name;
+        const int position = (int)pm.factoryPatchList.size() + 1 + (int)(listed - pm.userPatches.begin());
+        const std::pair<const char *, std::function<void()>> ways[]{
+            {"the selector", [&] { editor->presetBinding->setValueFromGUI(position); }},
+            {"Load Patch", [&] { editor->loadFromFile(pm.userPatchesPath / relative); }},
+        };
+        for (const auto &[way, load] : ways)
+        {
+            SCOPED_TRACE(name + " from " + way);
+            ASSERT_EQ(modal->getNumModalComponents(), 0);
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            load();
+            const auto log = testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(log.find("Patch not loaded from"), std::string::npos) << log;
+            EXPECT_TRUE(drainToAudio().empty()) << "nothing reaches the engine";
+            ovk::jucegui::test::pumpMessages();
+            EXPECT_GT(modal->getNumModalComponents(), 0); // the user is told
+            modal->cancelAllModalComponents();
+            ovk::jucegui::test::pumpMessages();
+
+            roundTrip();
+            EXPECT_EQ(engine->patch.toState(), engineBefore);
+            EXPECT_TRUE(engine->patch.dirty);
+            EXPECT_EQ(editor->patchCopy.toState(), copyBefore);
+            EXPECT_TRUE(editor->presetBinding->dirtyMark);
+            EXPECT_EQ(editor->presetBinding->getValue(), positionBefore);
+            EXPECT_EQ(editor->presetBinding->getValueAsString(), shownBefore);
+        }
+    }
 }
 
 namespace

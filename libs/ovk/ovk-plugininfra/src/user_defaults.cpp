@@ -5,13 +5,10 @@
 #include "ovk/plugininfra/user_defaults.h"
 #include "ovk/plugininfra/xml_document.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace ovk::plugininfra::defaults::detail
 {
@@ -115,38 +112,5 @@ std::string formatFile(const std::vector<StoredDefault> &entries)
     }
     out << "</defaults>\n";
     return out.str();
-}
-
-bool replaceFile(const fs::path &file, const std::string &text)
-{
-    // Unique per process and call, so two instances writing at once do not share a temporary.
-    static std::atomic<unsigned> serial{0};
-    auto temp = file;
-    temp += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.is_open())
-            return false;
-        out << text;
-        out.close();
-        if (!out)
-        {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    try
-    {
-        fs::rename(temp, file);
-    }
-    catch (const fs::filesystem_error &)
-    {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        throw;
-    }
-    return true;
 }
 } // namespace ovk::plugininfra::defaults::detail

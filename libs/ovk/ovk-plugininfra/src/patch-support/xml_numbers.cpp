@@ -4,21 +4,50 @@
  */
 #include "ovk/plugininfra/patch-support/xml_numbers.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <ios>
 #include <locale>
 #include <sstream>
 
 namespace ovk::plugininfra::patch_support
 {
-std::string doubleToXmlText(double v)
+namespace
+{
+constexpr size_t maxChars{63};
+
+bool readsBackAs(const std::string &text, float v)
+{
+    const auto back = doubleFromXmlText(text.c_str());
+    return back && std::bit_cast<uint32_t>(static_cast<float>(*back)) == std::bit_cast<uint32_t>(v);
+}
+} // namespace
+
+std::string doubleToXmlText(double v, int decimals)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << std::fixed << std::showpoint;
-    out.precision(6);
+    out.precision(decimals);
     out << v;
-    constexpr size_t maxChars{63};
     return out.str().substr(0, maxChars);
+}
+
+std::string floatToXmlText(float v)
+{
+    constexpr int usualDecimals{6};
+    const auto usual = doubleToXmlText(static_cast<double>(v), usualDecimals);
+    if (!std::isfinite(v) || readsBackAs(usual, v))
+        return usual;
+    // Every finite float reads back from at most 9 significant digits, so the
+    // smallest subnormal needs about 50 characters; the loop ends well inside the limit.
+    for (int decimals = usualDecimals + 1;; ++decimals)
+    {
+        auto text = doubleToXmlText(static_cast<double>(v), decimals);
+        if (text.size() >= maxChars || readsBackAs(text, v))
+            return text;
+    }
 }
 
 std::optional<double> doubleFromXmlText(const char *text)
@@ -32,9 +61,9 @@ std::optional<double> doubleFromXmlText(const char *text)
     return v;
 }
 
-void setDoubleAttribute(TiXmlElement &el, const char *name, double v)
+void setFloatAttribute(TiXmlElement &el, const char *name, float v)
 {
-    el.SetAttribute(name, doubleToXmlText(v).c_str());
+    el.SetAttribute(name, floatToXmlText(v).c_str());
 }
 
 int queryDoubleAttribute(const TiXmlElement &el, const char *name, double *out)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ovk/plugininfra/replace_file.h"
+
 // The user-defaults store: a few integer settings kept in a small XML file in
 // the user folder, shared by every instance of the plug-in. Main thread only;
 // instances do not lock against each other: each update re-reads the file and
@@ -51,12 +53,6 @@ struct FileRead
 FileRead readFile(const fs::path &file);
 /** The whole file text for these settings, in the given order. */
 std::string formatFile(const std::vector<StoredDefault> &entries);
-/**
- * Replaces `file` with `text` through a temporary file in the same folder, so a
- * failed write never leaves a cut file behind. False when the temporary file
- * cannot be written; throws std::filesystem::filesystem_error when the rename fails.
- */
-bool replaceFile(const fs::path &file, const std::string &text);
 /** A base-10 integer: leading white space allowed, trailing characters ignored; none when not a number or out of int range. */
 std::optional<int> parseInt(const std::string &text);
 } // namespace detail
@@ -171,7 +167,7 @@ template <typename T, size_t N> struct Provider
             std::vector<StoredDefault> entries;
             for (const auto &[k, v] : storedValues)
                 entries.push_back({v.type, keyNames[k], v.value, v.firstValue, v.secondValue});
-            if (!detail::replaceFile(filePath, detail::formatFile(entries)))
+            if (!replaceFile(filePath, detail::formatFile(entries)))
                 reportUnwritable();
         }
         catch (const std::exception &e)

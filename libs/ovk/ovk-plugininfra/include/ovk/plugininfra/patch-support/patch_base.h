@@ -84,7 +84,7 @@ template <typename PatchT, typename ParamT> struct PatchBase
         {
             auto *pe = new TiXmlElement("p");
             pe->SetAttribute("id", static_cast<int>(p->meta.id));
-            setDoubleAttribute(*pe, "v", static_cast<double>(p->value));
+            setFloatAttribute(*pe, "v", p->value);
             paramsEl->LinkEndChild(pe);
         }
         patch->LinkEndChild(paramsEl);
