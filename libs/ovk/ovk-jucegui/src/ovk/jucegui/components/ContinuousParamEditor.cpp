@@ -9,6 +9,7 @@
 
 #include "ovk/jucegui/components/NamedPanel.h"
 #include "ovk/jucegui/components/TypeInOverlay.h"
+#include "ovk/jucegui/components/WindowPanel.h"
 
 namespace ovk::jucegui::components
 {
@@ -73,6 +74,8 @@ ContinuousParamEditor::ContinuousParamEditor(Direction dir) : direction(dir)
 {
     setAccessible(true);
     setWantsKeyboardFocus(true);
+    // Keys act on the focused editor: the outline shows which one that is.
+    setHasFocusOutline(true);
     setTitle("UnNamed Continuous");
 }
 
@@ -321,8 +324,17 @@ bool ContinuousParamEditor::keyPressed(const juce::KeyPress &key)
 }
 
 // Keyboard focus on the editor behaves like the pointer resting on it.
-void ContinuousParamEditor::focusGained(FocusChangeType) { startHover(); }
-void ContinuousParamEditor::focusLost(FocusChangeType) { endHover(); }
+void ContinuousParamEditor::focusGained(FocusChangeType cause)
+{
+    startHover();
+    WindowPanel::keyboardFocusGained(*this, cause);
+}
+
+void ContinuousParamEditor::focusLost(FocusChangeType)
+{
+    endHover();
+    WindowPanel::keyboardFocusLost(*this);
+}
 
 std::unique_ptr<juce::AccessibilityHandler> ContinuousParamEditor::createAccessibilityHandler()
 {
