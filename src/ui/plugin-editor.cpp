@@ -308,6 +308,8 @@ void PluginEditor::resetEnablement()
 
 void PluginEditor::postPatchChange(const std::string &name)
 {
+    // A bubble still up shows a value of the patch that is gone.
+    hideTooltip();
     resetEnablement();
     presetBinding->setStateForDisplayName(name);
     for (const auto &[id, cb] : paramChangeCallbacks)
@@ -358,6 +360,7 @@ void PluginEditor::setSkinFromDefaults()
     setStyle(sheet);
     setPresetFont(*sheet);
     resetEnablement();
+    hideTooltip();
 }
 
 void PluginEditor::onStyleChanged()
@@ -378,6 +381,8 @@ void PluginEditor::setZoomFactor(float z)
 {
     zoomFactor = z;
     applyZoomTransform();
+    // Placed for the old scale, and nothing would take it down.
+    hideTooltip();
     defaultsProvider->updateUserDefaultValue(Defaults::zoomLevel, (int)(100.f * z));
     if (onZoomChanged)
         onZoomChanged(z);

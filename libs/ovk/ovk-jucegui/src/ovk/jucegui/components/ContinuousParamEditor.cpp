@@ -323,10 +323,14 @@ bool ContinuousParamEditor::keyPressed(const juce::KeyPress &key)
     return false;
 }
 
-// Keyboard focus on the editor behaves like the pointer resting on it.
+// Keyboard focus the user moved here (Tab, a click) behaves like the pointer resting on
+// the editor. Focus given directly (back after a type-in, or by JUCE to a window that gets
+// the system focus back) arms no value bubble: nobody rests on anything then, and the
+// bubble would stay up until the focus moves on.
 void ContinuousParamEditor::focusGained(FocusChangeType cause)
 {
-    startHover();
+    if (cause != focusChangedDirectly)
+        startHover();
     WindowPanel::keyboardFocusGained(*this, cause);
 }
 
