@@ -129,6 +129,11 @@ void FilterCurve::mouseDown(const juce::MouseEvent &e)
         showPopup();
         return;
     }
+    // JUCE hands mouse events to disabled components too: an inactive filter's curve,
+    // like its knobs, edits nothing (a double click is two presses, so it is covered too).
+    if (!isEnabled())
+        return;
+    dragging = true;
     panel.cutoffKnob->onBeginEdit();
     panel.resonanceKnob->onBeginEdit();
     setFromPosition(e.position);
@@ -136,15 +141,18 @@ void FilterCurve::mouseDown(const juce::MouseEvent &e)
 
 void FilterCurve::mouseDrag(const juce::MouseEvent &e)
 {
-    if (e.mods.isPopupMenu())
+    // The filter may have been switched off (automation) since the press.
+    if (!dragging || !isEnabled())
         return;
     setFromPosition(e.position);
 }
 
-void FilterCurve::mouseUp(const juce::MouseEvent &e)
+void FilterCurve::mouseUp(const juce::MouseEvent &)
 {
-    if (e.mods.isPopupMenu())
+    // Not gated on enablement: the host must see the gesture that was begun end.
+    if (!dragging)
         return;
+    dragging = false;
     panel.resonanceKnob->onEndEdit();
     panel.cutoffKnob->onEndEdit();
 }

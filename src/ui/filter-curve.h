@@ -17,7 +17,8 @@ struct FilterPanel;
 /**
  * The magnitude response of one filter panel's filter, drawn on a log-frequency
  * grid (6 Hz to 20 kHz, +24 to -60 dB). Dragging sets cutoff (across) and
- * resonance (down); the right button opens the filter's menu.
+ * resonance (down), while the filter is active (the curve is enabled); the right
+ * button opens the filter's menu.
  *
  * The plotting runs on this curve's own worker thread (CurveWorker); everything
  * else, including the polling in `pollResult`, runs on the editor thread. The
@@ -53,6 +54,8 @@ struct FilterCurve : juce::Component
     int32_t idleCountdown{0};
     /** The cached image must be drawn again. */
     bool curveDirty{true};
+    /** A left press began the two knobs' gestures, which its release ends. */
+    bool dragging{false};
 
   private:
     void setFromPosition(juce::Point<float> p);

@@ -87,6 +87,16 @@ void MenuValueTypein::visibilityChanged()
     });
 }
 
+void MenuValueTypein::focusOfChildComponentChanged(FocusChangeType)
+{
+    // Hidden means the menu is closing; a field that loses the keys while shown lost them
+    // to a click in the menu or to another window, which must keep them.
+    if (textEditor->hasKeyboardFocus(false) || isShowing())
+        return;
+    if (auto *c = control.getComponent(); c && c->isShowing())
+        c->grabKeyboardFocus();
+}
+
 void MenuValueTypein::textEditorReturnKeyPressed(juce::TextEditor &)
 {
     const auto s = textEditor->getText().toStdString();

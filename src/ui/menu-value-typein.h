@@ -23,6 +23,12 @@ struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Lis
     void getIdealSize(int &w, int &h) override;
     void resized() override;
     void visibilityChanged() override;
+    /**
+     * The menu closing with the keys in the field (Escape, another item, a click outside)
+     * gives them back to the control whose menu it is; JUCE would hand them to whatever
+     * the window offers first (the preset selector, where Up loads the next patch).
+     */
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void textEditorReturnKeyPressed(juce::TextEditor &) override;
     void textEditorEscapeKeyPressed(juce::TextEditor &) override;
 

@@ -342,6 +342,8 @@ void PluginEditor::resetEnablement()
 
 void PluginEditor::postPatchChange(const std::string &name)
 {
+    // A bubble still up shows a value of the patch that is gone.
+    hideTooltip();
     resetEnablement();
     presetBinding->setStateForDisplayName(name);
     for (const auto &[id, cb] : paramChangeCallbacks)
@@ -392,6 +394,7 @@ void PluginEditor::setSkinFromDefaults()
     setStyle(sheet);
     setPresetFont(*sheet);
     resetEnablement();
+    hideTooltip();
 }
 
 void PluginEditor::onStyleChanged()
@@ -412,6 +415,8 @@ void PluginEditor::setZoomFactor(float z)
 {
     zoomFactor = z;
     applyZoomTransform();
+    // Placed for the old scale, and nothing would take it down.
+    hideTooltip();
     defaultsProvider->updateUserDefaultValue(Defaults::zoomLevel, (int)(100.f * z));
     if (onZoomChanged)
         onZoomChanged(z);

@@ -67,6 +67,12 @@ void HostWindow::processEvents()
     }
 }
 
+void HostWindow::takeFocus()
+{
+    XSetInputFocus(dpy(_display), _clapWindow.x11, RevertToParent, CurrentTime);
+    XSync(dpy(_display), False);
+}
+
 void HostWindow::resize(uint32_t width, uint32_t height)
 {
     XResizeWindow(dpy(_display), _clapWindow.x11, width, height);

@@ -38,6 +38,11 @@ class HostWindow
     int connectionFd() const;
     /** Handles every X event waiting on the host's connection. */
     void processEvents();
+    /**
+     * Gives the window itself the keyboard focus, taking it from whatever is embedded in
+     * it, as a host's window does when the user clicks the host or a menu closes.
+     */
+    void takeFocus();
 
     void resize(uint32_t width, uint32_t height);
     /** The window's size as the X server has it. */

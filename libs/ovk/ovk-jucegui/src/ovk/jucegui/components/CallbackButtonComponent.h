@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ovk/jucegui/components/WindowPanel.h"
+
 namespace ovk::jucegui::components
 {
 /**
@@ -24,8 +26,14 @@ template <typename T> struct CallbackButtonComponent : juce::Component
     {
         setAccessible(true);
         setWantsKeyboardFocus(true);
+        // Keys act on the focused button: the outline shows which one that is.
+        setHasFocusOutline(true);
         setTitle("Unlabeled Callback Button");
     }
+
+    /** Reported to the window (WindowPanel), which keeps the keys where the user put them. */
+    void focusGained(FocusChangeType cause) override { WindowPanel::keyboardFocusGained(*this, cause); }
+    void focusLost(FocusChangeType) override { WindowPanel::keyboardFocusLost(*this); }
 
     void mouseDown(const juce::MouseEvent &) override
     {

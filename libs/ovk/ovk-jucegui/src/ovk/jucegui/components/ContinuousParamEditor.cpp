@@ -9,6 +9,7 @@
 
 #include "ovk/jucegui/components/NamedPanel.h"
 #include "ovk/jucegui/components/TypeInOverlay.h"
+#include "ovk/jucegui/components/WindowPanel.h"
 
 namespace ovk::jucegui::components
 {
@@ -73,6 +74,8 @@ ContinuousParamEditor::ContinuousParamEditor(Direction dir) : direction(dir)
 {
     setAccessible(true);
     setWantsKeyboardFocus(true);
+    // Keys act on the focused editor: the outline shows which one that is.
+    setHasFocusOutline(true);
     setTitle("UnNamed Continuous");
 }
 
@@ -320,9 +323,22 @@ bool ContinuousParamEditor::keyPressed(const juce::KeyPress &key)
     return false;
 }
 
-// Keyboard focus on the editor behaves like the pointer resting on it.
-void ContinuousParamEditor::focusGained(FocusChangeType) { startHover(); }
-void ContinuousParamEditor::focusLost(FocusChangeType) { endHover(); }
+// Keyboard focus the user moved here (Tab, a click) behaves like the pointer resting on
+// the editor. Focus given directly (back after a type-in, or by JUCE to a window that gets
+// the system focus back) arms no value bubble: nobody rests on anything then, and the
+// bubble would stay up until the focus moves on.
+void ContinuousParamEditor::focusGained(FocusChangeType cause)
+{
+    if (cause != focusChangedDirectly)
+        startHover();
+    WindowPanel::keyboardFocusGained(*this, cause);
+}
+
+void ContinuousParamEditor::focusLost(FocusChangeType)
+{
+    endHover();
+    WindowPanel::keyboardFocusLost(*this);
+}
 
 std::unique_ptr<juce::AccessibilityHandler> ContinuousParamEditor::createAccessibilityHandler()
 {

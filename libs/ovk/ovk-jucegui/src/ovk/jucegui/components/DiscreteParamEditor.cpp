@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ovk/jucegui/components/DiscreteParamMenuBuilder.h"
+#include "ovk/jucegui/components/WindowPanel.h"
 #include "ovk/plugininfra/log.h"
 
 namespace ovk::jucegui::components
@@ -74,6 +75,8 @@ DiscreteParamEditor::DiscreteParamEditor()
 {
     setAccessible(true);
     setWantsKeyboardFocus(true);
+    // Keys act on the focused editor: the outline shows which one that is.
+    setHasFocusOutline(true);
     onPopupMenu = [this](const juce::ModifierKeys &) { showDefaultMenu(); };
 }
 
@@ -163,6 +166,13 @@ void DiscreteParamEditor::showDefaultMenu()
     builder->data = source;
     builder->showMenu(this);
 }
+
+void DiscreteParamEditor::focusGained(FocusChangeType cause)
+{
+    WindowPanel::keyboardFocusGained(*this, cause);
+}
+
+void DiscreteParamEditor::focusLost(FocusChangeType) { WindowPanel::keyboardFocusLost(*this); }
 
 void DiscreteParamEditor::mouseEnter(const juce::MouseEvent &e)
 {

@@ -41,6 +41,9 @@ struct DiscreteParamEditor : juce::Component,
     void mouseExit(const juce::MouseEvent &e) override;
     void mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &wheel) override;
     bool keyPressed(const juce::KeyPress &key) override;
+    /** Reported to the window (WindowPanel), which keeps the keys where the user put them. */
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     void dataChanged() override;

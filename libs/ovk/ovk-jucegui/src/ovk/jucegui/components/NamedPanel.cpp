@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ovk/jucegui/components/ToggleButton.h"
+#include "ovk/jucegui/components/WindowPanel.h"
 #include "ovk/jucegui/style/Fonts.h"
 
 namespace ovk::jucegui::components
@@ -35,6 +36,9 @@ NamedPanel::NamedPanel(const std::string &n) : style::StyleConsumer(Styles::styl
 }
 
 NamedPanel::~NamedPanel() = default;
+
+void NamedPanel::focusGained(FocusChangeType cause) { WindowPanel::keyboardFocusGained(*this, cause); }
+void NamedPanel::focusLost(FocusChangeType) { WindowPanel::keyboardFocusLost(*this); }
 
 juce::Rectangle<int> NamedPanel::getContentArea() const
 {

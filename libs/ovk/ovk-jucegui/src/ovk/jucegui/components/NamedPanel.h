@@ -48,6 +48,9 @@ struct NamedPanel : juce::Component, style::StyleConsumer, style::SettingsConsum
     void mouseMove(const juce::MouseEvent &e) override;
     void mouseExit(const juce::MouseEvent &e) override;
     void mouseDown(const juce::MouseEvent &e) override;
+    /** Reported to the window (WindowPanel), which keeps the keys where the user put them. */
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
     void setName(const juce::String &newName) override;
     void enablementChanged() override;
     void paint(juce::Graphics &g) override;

@@ -22,6 +22,26 @@ std::unique_ptr<juce::ComponentTraverser> WindowPanel::createKeyboardFocusTraver
     return std::make_unique<juce::KeyboardFocusTraverser>();
 }
 
+void WindowPanel::keyboardFocusGained(juce::Component &c, juce::Component::FocusChangeType cause)
+{
+    auto *window = c.findParentComponentOfClass<WindowPanel>();
+    if (!window)
+        return;
+    auto *holder = window->keyHolder.getComponent();
+    window->keyHolder = &c;
+    // A gain the user caused (click, Tab) or one the holder gave way to is kept. A direct
+    // gain while another component still holds the keys is JUCE handing back an old focus.
+    if (cause != juce::Component::focusChangedDirectly || !holder || holder == &c)
+        return;
+    holder->grabKeyboardFocus();
+}
+
+void WindowPanel::keyboardFocusLost(juce::Component &c)
+{
+    if (auto *window = c.findParentComponentOfClass<WindowPanel>(); window && window->keyHolder == &c)
+        window->keyHolder = nullptr;
+}
+
 void WindowPanel::paint(juce::Graphics &g)
 {
     g.setGradientFill(juce::ColourGradient::vertical(getColour(Styles::bgstart), 0.f,
