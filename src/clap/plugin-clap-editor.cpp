@@ -25,6 +25,9 @@ std::unique_ptr<juce::Component> Plenna::createEditor()
         engine->copyForSave(*seen);
         editor->showPatch(*seen);
     }
+    // The rate set at activation; the engine reports it again with the full refresh.
+    if (isActive())
+        editor->sampleRate = static_cast<float>(engine->sampleRate);
     editor->onZoomChanged = [this](float zoom) { editorZoomChanged(zoom); };
     // A weak reference: the host may show again after this editor is gone.
     onShow = [safeEditor = juce::Component::SafePointer<ui::PluginEditor>(editor.get())]

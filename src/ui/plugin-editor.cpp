@@ -86,6 +86,7 @@ PluginEditor::PluginEditor(Engine::AudioToUIRing &atu, Engine::MainToAudioRing &
         // Only a load that went through gets here: now the selector moves and
         // the mark goes (the engine confirms with PATCH_DIRTY 0).
         presetBinding->dirtyMark = false;
+        markHostStateDirty();
         postPatchChange(name);
         repaint();
     };
@@ -149,6 +150,16 @@ void PluginEditor::pushToAudio(ToAudio::Kind kind, uint32_t id, float value)
     msg.value = value;
     if (!mainToAudio.push(msg))
         PLENNA_LOG("Engine queue full: message {} for {} dropped", (uint32_t)kind, id);
+    else if (kind == ToAudio::EDIT_PARAM)
+        markHostStateDirty();
+}
+
+void PluginEditor::markHostStateDirty()
+{
+    if (!stateExtension && host && host->get_extension)
+        stateExtension = static_cast<const clap_host_state_t *>(host->get_extension(host, CLAP_EXT_STATE));
+    if (stateExtension && stateExtension->mark_dirty)
+        stateExtension->mark_dirty(host);
 }
 
 const clap_host_params_t *PluginEditor::findParamsExtension()
@@ -294,6 +305,8 @@ void PluginEditor::queueFilterSetup(int filterIndex)
     msg.filterConfig = node.filterConfig;
     if (!mainToAudio.push(msg))
         PLENNA_LOG("Engine queue full: filter setup for {} dropped", filterIndex);
+    else
+        markHostStateDirty();
 }
 
 void PluginEditor::pushFilterSetup(int filterIndex)
@@ -314,6 +327,8 @@ void PluginEditor::setPatchNameTo(const std::string &name)
     msg.text = mainToAudio.freeSpace() > 0 ? names.keep(patchCopy.name) : nullptr;
     if (!msg.text || !mainToAudio.push(msg))
         PLENNA_LOG("Engine queue full: patch name dropped");
+    else
+        markHostStateDirty();
     requestParamsFlush();
     setPatchNameDisplay();
 }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include <clap/ext/params.h>
+#include <clap/ext/state.h>
 #include <clap/host.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -121,6 +122,12 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     void resetEnablement();
     /** Queues a single message (every field the kind does not use is zero). */
     void pushToAudio(Engine::MainToAudioMsg::Kind kind, uint32_t id = 0, float value = 0.f);
+    /**
+     * Tells the host that the patch changed and wants saving. The engine's events tell
+     * a host of edits only while it processes: one that keeps its transport stopped
+     * would otherwise let the user quit without saving them.
+     */
+    void markHostStateDirty();
 
     // --- look --------------------------------------------------------------------
     /** z is a factor (1.0 = 100 %); stored in the user defaults, window resized through onZoomChanged. */
@@ -218,6 +225,7 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     /** Hz; 0 until the engine reports one. */
     float sampleRate{0.f};
     const clap_host_params_t *paramsExtension{nullptr};
+    const clap_host_state_t *stateExtension{nullptr};
     /** The skin chosen by setSkinFromDefaults; paint reads this, not the file. */
     bool lightSkin{false};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -110,15 +111,18 @@ TEST_F(EditorOnHostState, AnEditorOpenedAfterLongAutomationShowsTheEnginesValues
         process({});
 
     auto &editor = openEditor();
-    // The full refresh arrives with the next block; the editor takes it on its timer.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (editor.sampleRate == 0.f && std::chrono::steady_clock::now() < until)
+    EXPECT_EQ(editor.sampleRate, 48000.f);
+    // The full refresh goes out with the next block once the engine knows of the
+    // editor; the editor takes it on its timer.
+    const auto &engine = *plenna->engine;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do
     {
         process({});
         instance->fireTimers();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_EQ(editor.sampleRate, 48000.f);
+    } while (!(engine.editorAttached && engine.audioToUi.empty()) && std::chrono::steady_clock::now() < until);
+    ASSERT_TRUE(engine.editorAttached);
     expectShows(editor, *instance, "Automated", "Automated");
 }
 TEST_F(EditorOnHostState, APresetLoadedInTheEditorIsWhatTheHostReadsAndSavesBeforeAnyBlock)
@@ -138,5 +142,28 @@ TEST_F(EditorOnHostState, APresetLoadedInTheEditorIsWhatTheHostReadsAndSavesBefo
         EXPECT_EQ(back.paramMap.at(p->meta.id)->value.load(), p->value.load()) << p->meta.name;
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(back.filterNodes[n].filterModel, editor.patchCopy.filterNodes[n].filterModel);
+}
+TEST_F(EditorOnHostState, EditsInTheEditorTellTheHostTheStateChangedAndAHostLoadDoesNot)
+{
+    // A host that keeps its transport stopped hears of no edit from the engine.
+    auto &editor = openEditor();
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"knob", [&] { editor.setAndSendParamValue(500, 12.f); }},
+        {"filter model", [&] {
+             editor.patchCopy.filterNodes[1].filterModel = ovk::filtersplusplus::FilterModel::K35;
+             editor.pushFilterSetup(1);
+         }},
+        {"preset", [&] { editor.presetBinding->setValueFromGUI(3); }},
+    };
+    for (const auto &[what, change] : changes)
+    {
+        const auto before = host.dirtyMarks();
+        change();
+        EXPECT_GT(host.dirtyMarks(), before) << what;
+    }
+    const auto before = host.dirtyMarks();
+    const auto text = plenna::plugintest::everyValuePatchText("From the host");
+    ASSERT_TRUE(instance->loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
+    EXPECT_EQ(host.dirtyMarks(), before) << "a host that loads a state knows it";
 }
 } // namespace
