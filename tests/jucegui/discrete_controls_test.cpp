@@ -179,7 +179,8 @@ TEST_F(JogTest, ArrowsFollowTheSourcesJogSetting)
 
 TEST_F(JogTest, AnInstalledBuilderStepsInMenuOrderAndShowsTheMenu)
 {
-    auto builder = std::make_shared<DiscreteParamMenuBuilder>();
+    button.popupMenuBuilder = std::make_unique<DiscreteParamMenuBuilder>();
+    auto *builder = button.popupMenuBuilder.get();
     builder->mode = DiscreteParamMenuBuilder::MenuMode::GROUP_LIST;
     builder->groupList = {{3, "a"}, {1, "a"}, {0, "b"}};
     int menusShown{0};

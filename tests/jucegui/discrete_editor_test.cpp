@@ -425,6 +425,42 @@ TEST_F(DiscreteEditorTest, AGroupedItemOutlivesItsBuildersOwner)
     EXPECT_EQ(log, (EventLog{"begin", "set 2", "end"}));
 }
 
+TEST_F(DiscreteEditorTest, AGroupedMenuWorksHoweverItsBuilderIsOwned)
+{
+    auto fill = [this](DiscreteParamMenuBuilder &b) -> DiscreteParamMenuBuilder & {
+        b.mode = MenuMode::GROUP_LIST;
+        b.data = &source;
+        b.groupList = {{1, "G"}, {2, "G"}};
+        return b;
+    };
+    // Each builds the menu and lets its builder go before the item is chosen.
+    const std::vector<std::pair<const char *, std::function<juce::PopupMenu()>>> owners{
+        {"on the stack",
+         [&] {
+             DiscreteParamMenuBuilder b;
+             return fill(b).buildMenu(&editor);
+         }},
+        {"unique_ptr",
+         [&] {
+             auto b = std::make_unique<DiscreteParamMenuBuilder>();
+             return fill(*b).buildMenu(&editor);
+         }},
+        {"shared_ptr",
+         [&] {
+             auto b = std::make_shared<DiscreteParamMenuBuilder>();
+             return fill(*b).buildMenu(&editor);
+         }},
+    };
+    for (const auto &[owner, build] : owners)
+    {
+        juce::PopupMenu menu;
+        ASSERT_NO_THROW(menu = build()) << owner;
+        log.clear();
+        itemNamed(menu, "2")->action();
+        EXPECT_EQ(log, (EventLog{"begin", "set 2", "end"})) << owner;
+    }
+}
+
 TEST_F(DiscreteEditorTest, AnItemIsClampedToTheRangeWhenChosen)
 {
     auto builder = std::make_shared<DiscreteParamMenuBuilder>();
