@@ -648,8 +648,39 @@ TEST_F(EditorTest, SelectorShowsNamesOutsideTheListsAsAnExtraEntry)
     EXPECT_EQ(b.getValue(), f);
     EXPECT_FALSE(b.dirtyMark);
     EXPECT_EQ(b.getMin(), 0);
-    b.setValueAsString("999"); // outside the range: nothing loads
-    EXPECT_EQ(b.getValue(), f);
+}
+
+TEST_F(EditorTest, SelectorSetByTextOutsideItsRangeLoadsNothing)
+{
+    // Through the selector's accessibility value, as a screen reader or a host's
+    // generic interface would set it: a load there would drop the user's edits.
+    open();
+    roundTrip();
+    auto &b = *editor->presetBinding;
+    b.jog(1);
+    roundTrip();
+    ASSERT_EQ(b.getValue(), 1);
+    auto &cutoff = editor->patchCopy.paramMap.at(500)->value;
+    cutoff = 7.f;
+    b.dirtyMark = true;
+    drainToAudio();
+    const auto handler = editor->presetButton->createAccessibilityHandler();
+    auto *value = handler->getValueInterface();
+    ASSERT_NE(value, nullptr);
+    for (const std::string &text : {std::string("999"), std::string("-1"), std::string("1e12"),
+                                    std::string("-1e12"), std::to_string(b.getMax() + 1)})
+    {
+        value->setValueAsString(text);
+        EXPECT_EQ(b.getValue(), 1) << text;
+        EXPECT_FLOAT_EQ(cutoff, 7.f) << text;
+        EXPECT_TRUE(b.dirtyMark) << text;
+        EXPECT_STREQ(editor->patchCopy.name, "Dirtifier") << text;
+        EXPECT_TRUE(kindsAndIds(drainToAudio()).empty()) << text;
+    }
+    // Inside the range it loads, so the texts above were refused for their position alone.
+    value->setValueAsString("2");
+    EXPECT_EQ(b.getValue(), 2);
+    EXPECT_FALSE(b.dirtyMark);
 }
 
 TEST_F(EditorTest, LightSkinDarkensThePresetSelector)
