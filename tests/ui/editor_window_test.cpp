@@ -259,12 +259,24 @@ TEST_F(EditorTest, BindingsSendEditsClampedWithAFlushEach)
     const float max = rate.getMax();
     rate.setValueAsString("1/128"); // a note length beyond the range lands on its end
     EXPECT_FLOAT_EQ(rate.getValue(), max);
+    // No note length at all: refused, so the value must stay where it is, away from either end.
+    rate.setValueFromGUI(2.f);
+    ASSERT_FLOAT_EQ(rate.getValue(), 2.f);
     rate.setValueAsString("0/4");
-    EXPECT_FLOAT_EQ(rate.getValue(), max);
+    EXPECT_FLOAT_EQ(rate.getValue(), 2.f);
 
-    PatchDiscrete mode(*editor, 1000);
+    const auto modeId = editor->patchCopy.routingNode.mode.meta.id;
+    ASSERT_EQ(modeId, 3u);
+    PatchDiscrete mode(*editor, modeId);
+    ASSERT_EQ(mode.getMax(), 3);
+    drainToAudio();
     mode.setValueFromGUI(17);
-    EXPECT_EQ(mode.getValue(), mode.getMax());
+    EXPECT_EQ(mode.getValue(), 3);
+    sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, ToAudio::EDIT_PARAM);
+    EXPECT_EQ(sent[0].id, modeId);
+    EXPECT_FLOAT_EQ(sent[0].value, 3.f);
 }
 
 TEST_F(EditorTest, AKnobDragIsOneHostGesture)
