@@ -13,6 +13,9 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
+
+#include <clap/ext/context-menu.h>
 
 #include "ovk/jucegui/components/Knob.h"
 
@@ -31,14 +34,21 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/** Offers "clap.params" and counts what the editor asks of it. */
+/**
+ * Offers "clap.params" and counts what the editor asks of it; on request also
+ * "clap.context-menu/1" with one entry, "Automate" (action 7), for every parameter.
+ */
 struct FakeHost
 {
     clap_host_t host{};
     clap_host_params_t params{};
+    clap_host_context_menu_t contextMenu{};
+    bool offersContextMenu{false};
     int flushes{0};
     int rescans{0};
     uint32_t rescanFlags{0};
+    /** (target kind, target id, action) of every entry performed. */
+    std::vector<std::tuple<uint32_t, clap_id, clap_id>> performed;
 
     FakeHost()
     {
@@ -48,7 +58,18 @@ struct FakeHost
         host.version = "1";
         host.get_extension = [](const clap_host_t *h, const char *id) -> const void * {
             auto *self = static_cast<FakeHost *>(h->host_data);
+            if (self->offersContextMenu && std::string(id) == CLAP_EXT_CONTEXT_MENU)
+                return &self->contextMenu;
             return std::string(id) == CLAP_EXT_PARAMS ? &self->params : nullptr;
+        };
+        contextMenu.populate = [](const clap_host_t *, const clap_context_menu_target_t *,
+                                  const clap_context_menu_builder_t *builder) {
+            static const clap_context_menu_entry_t automate{"Automate", true, 7};
+            return builder->add_item(builder, CLAP_CONTEXT_MENU_ITEM_ENTRY, &automate);
+        };
+        contextMenu.perform = [](const clap_host_t *h, const clap_context_menu_target_t *target, clap_id action) {
+            static_cast<FakeHost *>(h->host_data)->performed.emplace_back(target->kind, target->id, action);
+            return true;
         };
         host.request_callback = [](const clap_host_t *) {};
         params.request_flush = [](const clap_host_t *h) {
@@ -420,6 +441,21 @@ bool contains(const std::vector<std::string> &v, const std::string &s)
 {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
+
+/** The item reached through sub-menus by its texts; null when there is none. */
+const juce::PopupMenu::Item *itemAt(const juce::PopupMenu &m, const std::vector<std::string> &path, size_t depth = 0)
+{
+    for (juce::PopupMenu::MenuItemIterator it(m); it.next();)
+    {
+        const auto &item = it.getItem();
+        if (item.text.toStdString() != path[depth])
+            continue;
+        if (depth + 1 == path.size())
+            return &item;
+        return item.subMenu ? itemAt(*item.subMenu, path, depth + 1) : nullptr;
+    }
+    return nullptr;
+}
 } // namespace
 
 TEST_F(EditorTest, MainMenuHasItsEntriesAndTicks)
@@ -457,6 +493,172 @@ TEST_F(EditorTest, MainMenuHasItsEntriesAndTicks)
     EXPECT_TRUE(contains(items, "  Activate Debug Log"));
     EXPECT_TRUE(contains(items, "  Single List (ticked)"));
     EXPECT_TRUE(contains(items, "  Four-Way, Hide Unused"));
+}
+
+TEST_F(EditorTest, KnobMenusHoldLabelTypeInDefaultAndTheHostsItemsAfterASeparator)
+{
+    namespace jcmp = ovk::jucegui::components;
+    open();
+    roundTrip();
+    const auto &p = editor->patchCopy;
+    struct Case
+    {
+        const char *where;
+        uint32_t id;
+        bool hostItems;
+    };
+    const Case cases[]{
+        {"filter 1 cutoff", p.filterNodes[0].cutoff.meta.id, true},
+        {"filter 2 resonance", p.filterNodes[1].resonance.meta.id, false},
+        {"routing mix", p.routingNode.mix.meta.id, true},
+        {"step LFO 2 rate", p.stepLfoNodes[1].rate.meta.id, false},
+        {"step LFO 1 depth to filter 1 cutoff", p.stepLfoNodes[0].toF1Cutoff.meta.id, true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        fake.offersContextMenu = c.hostItems;
+        fake.performed.clear();
+        auto *knob = dynamic_cast<jcmp::ContinuousParamEditor *>(editor->componentByParamId.at(c.id).getComponent());
+        ASSERT_NE(knob, nullptr);
+        ASSERT_TRUE(knob->source);
+        auto &param = *editor->patchCopy.paramMap.at(c.id);
+        const auto menu = editor->menuForContinuous(*knob);
+
+        std::vector<std::string> items;
+        listMenu(menu, items);
+        std::vector<std::string> expected{"[" + knob->source->getLabel() + "]", "-", "", "-", "Set to Default"};
+        if (c.hostItems)
+        {
+            expected.push_back("-");
+            expected.push_back("Automate");
+        }
+        EXPECT_EQ(items, expected);
+
+        std::vector<const juce::PopupMenu::Item *> entries;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            entries.push_back(&it.getItem());
+        ASSERT_EQ(entries.size(), expected.size());
+        ASSERT_TRUE(entries[2]->customComponent) << "the type-in";
+        int w = 0, h = 0;
+        entries[2]->customComponent->getIdealSize(w, h);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(180, 22));
+
+        // Set to Default: one edit of this parameter reaching the engine.
+        const float away = param.meta.defaultVal == param.meta.maxVal ? param.meta.minVal : param.meta.maxVal;
+        param.value = away;
+        drainToAudio();
+        entries[4]->action();
+        EXPECT_FLOAT_EQ(param.value, param.meta.defaultVal);
+        const auto sent = drainToAudio();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const ToAudio &m) {
+            return m.kind == ToAudio::EDIT_PARAM && m.id == c.id && m.value == param.meta.defaultVal;
+        }));
+
+        if (c.hostItems)
+        {
+            entries.back()->action();
+            EXPECT_EQ(fake.performed, (std::vector<std::tuple<uint32_t, clap_id, clap_id>>{
+                                          {CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, c.id, 7}}));
+        }
+    }
+}
+
+TEST_F(EditorTest, MainMenuActionsSwitchTheLookAndLoadPatches)
+{
+    namespace jstl = ovk::jucegui::style;
+    open();
+    roundTrip();
+    float reportedZoom = 0.f;
+    editor->onZoomChanged = [&](float z) { reportedZoom = z; };
+    auto &cutoff = editor->patchCopy.paramMap.at(500)->value;
+    const float cutoffDefault = editor->patchCopy.paramMap.at(500)->meta.defaultVal;
+    // A user patch to load, told apart by its cutoff.
+    fs::create_directories(editor->presetManager->userPatchesPath / "Bass");
+    cutoff = 12.f;
+    ASSERT_TRUE(editor->saveToFile(editor->presetManager->userPatchesPath / "Bass" / "Deep.plenx"));
+    editor->presetManager->loadInit(editor->patchCopy, editor->mainToAudio, editor->names);
+    roundTrip();
+    ASSERT_FLOAT_EQ(cutoff, cutoffDefault);
+
+    /** The engine takes what the editor sent; its patch then carries this name and cutoff. */
+    auto engineHas = [this](const char *name, float value) {
+        engine->processUIQueue(nullptr);
+        EXPECT_STREQ(engine->patch.name, name);
+        EXPECT_FLOAT_EQ(engine->patch.paramMap.at(500)->value, value);
+        editor->idle();
+    };
+    const int lastFactory = (int)editor->presetManager->factoryPatchList.size();
+    struct Case
+    {
+        std::vector<std::string> path;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases{
+        {{"User Interface", "Light Mode"},
+         [&] {
+             EXPECT_TRUE(editor->lightSkin);
+             EXPECT_EQ(editor->style(), jstl::StyleSheet::getBuiltInStyleSheet(jstl::StyleSheet::LIGHT));
+             EXPECT_EQ(editor->readMenuDefault(Defaults::useLightSkin), 1);
+         }},
+        {{"User Interface", "Dark Mode"},
+         [&] {
+             EXPECT_FALSE(editor->lightSkin);
+             EXPECT_EQ(editor->style(), jstl::StyleSheet::getBuiltInStyleSheet(jstl::StyleSheet::DARK));
+             EXPECT_EQ(editor->readMenuDefault(Defaults::useLightSkin), 0);
+         }},
+        {{"User Interface", "Zoom 150%"},
+         [&] {
+             EXPECT_FLOAT_EQ(editor->zoomFactor, 1.5f);
+             EXPECT_EQ(editor->getTransform(), juce::AffineTransform::scale(1.5f));
+             EXPECT_FLOAT_EQ(reportedZoom, 1.5f);
+             EXPECT_EQ(editor->readMenuDefault(Defaults::zoomLevel), 150);
+         }},
+        {{"User Interface", "Zoom 75%"},
+         [&] {
+             EXPECT_FLOAT_EQ(editor->zoomFactor, 0.75f);
+             EXPECT_FLOAT_EQ(reportedZoom, 0.75f);
+         }},
+        {{"User Interface", "Use Minimal Graphics"},
+         [&] {
+             EXPECT_EQ(editor->graphicsMode, 2);
+             EXPECT_EQ(editor->readMenuDefault(Defaults::useLowCpuGraphics), 2);
+         }},
+        {{"User Interface", "Use Reduced Graphics"}, [&] { EXPECT_EQ(editor->graphicsMode, 1); }},
+        {{"User Interface", "Use Full Graphics"}, [&] { EXPECT_EQ(editor->graphicsMode, 0); }},
+        {{"Filter Configuration", "Four-Way, Hide Unused"},
+         [&] { EXPECT_EQ(editor->readMenuDefault(Defaults::modelConfigMode), 2); }},
+        {{"Factory Presets", "Sweeps", "K35 LPF"},
+         [&] {
+             EXPECT_STREQ(editor->patchCopy.name, "K35 LPF");
+             EXPECT_EQ(editor->presetBinding->getValue(), lastFactory);
+             engineHas("K35 LPF", cutoff);
+         }},
+        {{"User Presets", "Bass", "Deep"},
+         [&] {
+             EXPECT_STREQ(editor->patchCopy.name, "Deep");
+             EXPECT_FLOAT_EQ(cutoff, 12.f);
+             EXPECT_EQ(editor->presetBinding->getValue(), lastFactory + 1);
+             engineHas("Deep", 12.f);
+         }},
+        {{"Reset to Init"},
+         [&] {
+             EXPECT_STREQ(editor->patchCopy.name, "Init");
+             EXPECT_FLOAT_EQ(cutoff, cutoffDefault);
+             EXPECT_EQ(editor->presetBinding->getValue(), 0);
+             engineHas("Init", cutoffDefault);
+         }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.path.back());
+        const auto menu = editor->mainMenu();
+        const auto *item = itemAt(menu, c.path);
+        ASSERT_TRUE(item && item->action);
+        item->action();
+        c.check();
+    }
 }
 
 TEST_F(EditorTest, DefaultsOutsideTheirMenusFallBack)
