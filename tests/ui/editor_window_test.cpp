@@ -21,6 +21,9 @@
 
 #include "jucegui-test-support.h"
 #include "../presets/temp_home.h"
+#include "screenshot-checks.h"
+#include "ui/filter-curve.h"
+#include "ui/filter-panel.h"
 #include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
 #include "ui/preset-data-binding.h"
@@ -761,7 +764,7 @@ TEST_F(EditorTest, TooltipSitsBelowOrAboveAndInsideTheWindow)
 
 namespace
 {
-void snapshot(PluginEditor &ed, float zoom, const fs::path &file)
+juce::Image snapshot(PluginEditor &ed, float zoom, const fs::path &file)
 {
     auto img = ed.createComponentSnapshot(ed.getLocalBounds(), true, zoom);
     fs::create_directories(file.parent_path());
@@ -769,6 +772,14 @@ void snapshot(PluginEditor &ed, float zoom, const fs::path &file)
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(img, stream);
+    return img;
+}
+
+/** Where a component of the editor lies in a snapshot of the editor taken at `zoom`. */
+juce::Rectangle<int> inSnapshot(PluginEditor &ed, juce::Component &c, float zoom)
+{
+    return ed.getLocalArea(&c, c.getLocalBounds()).toFloat().transformedBy(juce::AffineTransform::scale(zoom))
+        .getSmallestIntegerContainer();
 }
 } // namespace
 
@@ -794,11 +805,26 @@ TEST_F(EditorTest, Screenshots)
             editor->idle();
             ovk::jucegui::test::pumpMessages();
         }
+        ASSERT_EQ(editor->lightSkin, skin == 1);
+        const auto &sheet = *editor->style();
+        const auto stroke = sheet.getColour(ovk::jucegui::components::base_styles::BaseLabel::styleClass,
+                                            ovk::jucegui::components::base_styles::BaseLabel::labelcolor);
         for (float zoom : {1.f, 1.5f})
         {
+            // Zoomed as the user zooms, so the curves are drawn at the screen's resolution.
+            editor->setZoomFactor(zoom);
             const auto name = std::string(skin ? "light" : "dark") + "-" + std::to_string((int)(zoom * 100)) + ".png";
-            snapshot(*editor, zoom, dir / name);
+            const auto image = snapshot(*editor, zoom, dir / name);
             EXPECT_TRUE(fs::exists(dir / name));
+            ASSERT_EQ(image.getWidth(), juce::roundToInt(960 * zoom));
+            plenna_screens::expectSkinDominates(image, sheet, 0.25, name);
+            for (auto *panel : editor->getChildren())
+                if (panel->isVisible() && panel != editor->toolTip.get())
+                    plenna_screens::expectDrawnIn(image, inSnapshot(*editor, *panel, zoom),
+                                                  name + " " + panel->getTitle().toStdString());
+            for (auto &f : editor->filterPanels)
+                plenna_screens::expectCurveIn(image, inSnapshot(*editor, *f->curve, zoom).reduced(2), stroke,
+                                              name + " " + f->getTitle().toStdString());
         }
         editor.reset();
     }
