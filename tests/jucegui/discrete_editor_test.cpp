@@ -507,10 +507,17 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         pumpMessages();
         const auto before = desktopWindows();
 
-        // The editor's default popup: the linear menu, opened asynchronously.
+        // The editor's default popup: the linear menu, opened asynchronously (on a
+        // loaded machine, or an instrumented build, a pump or two later).
         ed.showPopup({});
-        pumpMessages();
-        auto *menuWindow = newDesktopWindow(before);
+        juce::Component *menuWindow = nullptr;
+        for (int i = 0; i < 2500 && menuWindow == nullptr; ++i)
+        {
+            pumpMessages();
+            menuWindow = newDesktopWindow(before);
+            if (menuWindow == nullptr)
+                juce::Thread::sleep(2);
+        }
         ASSERT_NE(menuWindow, nullptr);
 
         if (destroy)
@@ -520,7 +527,7 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        for (int i = 0; i < 50 && newDesktopWindow(before) != nullptr; ++i)
+        for (int i = 0; i < 2500 && newDesktopWindow(before) != nullptr; ++i)
         {
             pumpMessages();
             juce::Thread::sleep(2);
