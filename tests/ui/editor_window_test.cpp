@@ -568,6 +568,39 @@ TEST_F(EditorTest, KnobMenusHoldLabelTypeInDefaultAndTheHostsItemsAfterASeparato
     }
 }
 
+TEST_F(EditorTest, ARightClickOnAKnobOpensItsMenuInTheEditorUnlessTheKnobIsDisabled)
+{
+    namespace jcmp = ovk::jucegui::components;
+    open();
+    roundTrip();
+    auto *knob = dynamic_cast<jcmp::ContinuousParamEditor *>(editor->componentByParamId.at(500).getComponent());
+    ASSERT_NE(knob, nullptr);
+    for (bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        knob->setEnabled(enabled);
+        const int children = editor->getNumChildComponents();
+        const auto at = knob->getLocalBounds().getCentre().toFloat();
+        knob->mouseDown(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
+        knob->mouseUp(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
+        // The menu opens inside the editor, its parent component (waited for, as on a
+        // loaded machine it may take a few messages).
+        for (int i = 0; enabled && i < 2500 && editor->getNumChildComponents() == children; ++i)
+        {
+            ovk::jucegui::test::pumpMessages();
+            juce::Thread::sleep(2);
+        }
+        ovk::jucegui::test::pumpMessages();
+        EXPECT_EQ(editor->getNumChildComponents(), children + (enabled ? 1 : 0));
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (int i = 0; i < 2500 && editor->getNumChildComponents() > children; ++i)
+        {
+            ovk::jucegui::test::pumpMessages();
+            juce::Thread::sleep(2);
+        }
+    }
+}
+
 TEST_F(EditorTest, MainMenuActionsSwitchTheLookAndLoadPatches)
 {
     namespace jstl = ovk::jucegui::style;
