@@ -504,6 +504,16 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         ed.setBounds(10, 10, 40, 20);
         window.addAndMakeVisible(ed);
         ed.setSource(src.get());
+        // JUCE closes an open menu on its next mouse-timer tick while no window of the
+        // process has the X focus: without it the menu survives only on an idle machine.
+        for (int i = 0; i < 2500 && !juce::Process::isForegroundProcess(); ++i)
+        {
+            if (auto *peer = window.getPeer())
+                peer->grabFocus();
+            pumpMessages();
+            juce::Thread::sleep(2);
+        }
+        ASSERT_TRUE(juce::Process::isForegroundProcess());
         pumpMessages();
         const auto before = desktopWindows();
 
