@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ovk/filtersplusplus/models.h"
+#include "ovk/plugininfra/log.h"
 
 namespace quorvel::plenna::ui
 {
@@ -81,6 +82,25 @@ uint32_t CurveWorker::resultSerial() const
     return publishedSerial;
 }
 
+CurveResult CurveWorker::plotCaught(const CurveRequest &setting)
+{
+    // An exception leaving this thread would end the host with the user's project;
+    // a failed plot only costs this one curve.
+    try
+    {
+        return computeResponse(plotter, setting);
+    }
+    catch (const std::exception &e)
+    {
+        PLENNA_LOG("Response curve not drawn: {}", e.what());
+    }
+    catch (...)
+    {
+        PLENNA_LOG("Response curve not drawn: unknown exception");
+    }
+    return {};
+}
+
 void CurveWorker::run()
 {
     using clock = std::chrono::steady_clock;
@@ -106,7 +126,7 @@ void CurveWorker::run()
             taken = requestSerial;
         }
 
-        CurveResult result = computeResponse(plotter, setting);
+        CurveResult result = plotCaught(setting);
         {
             std::lock_guard<std::mutex> lock(resultLock);
             published = std::move(result);

@@ -54,6 +54,8 @@ CurveResult computeResponse(ovk::filters::FilterPlotter &plotter, const CurveReq
  *
  * The thread runs from construction to destruction; the destructor stops it and
  * joins (a joinable thread destroyed without a join would end the host process).
+ * A plot that throws (out of memory, say) is logged and published as an empty
+ * result, and the worker goes on serving requests.
  */
 class CurveWorker
 {
@@ -84,6 +86,8 @@ class CurveWorker
 
   private:
     void run();
+    /** The response for a setting; an empty one (no curve) when plotting throws. Worker thread. */
+    CurveResult plotCaught(const CurveRequest &setting);
 
     std::thread worker;
     std::mutex dataLock;

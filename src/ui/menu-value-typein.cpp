@@ -133,6 +133,12 @@ void PluginEditor::popupMenuForContinuous(jcmp::ContinuousParamEditor *c)
 {
     if (!c || !c->source || !c->isEnabled())
         return;
+    menuForContinuous(*c).showMenuAsync(juce::PopupMenu::Options().withParentComponent(this));
+}
+
+juce::PopupMenu PluginEditor::menuForContinuous(jcmp::ContinuousParamEditor &control)
+{
+    auto *c = &control;
     juce::PopupMenu m;
     m.addSectionHeader(juce::String::fromUTF8(c->source->getLabel().c_str()));
     m.addSeparator();
@@ -149,7 +155,7 @@ void PluginEditor::popupMenuForContinuous(jcmp::ContinuousParamEditor *c)
     if (auto pid = ovk::jucegui::component_adapters::getClapParamId(c))
         ovk::clap_juce_shim::populateMenuForClapParam(m, *pid, host);
 #endif
-    m.showMenuAsync(juce::PopupMenu::Options().withParentComponent(this));
+    return m;
 }
 
 void PluginEditor::addTypeinToMenu(juce::PopupMenu &m, PatchContinuous &source)

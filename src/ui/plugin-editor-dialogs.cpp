@@ -3,7 +3,6 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 #include <algorithm>
-#include <cstring>
 
 #include "ovk/plugininfra/log.h"
 
@@ -111,12 +110,10 @@ bool PluginEditor::saveToFile(const std::filesystem::path &file)
     // save leaves name and modified mark as they were.
     const std::string oldName = patchCopy.name;
     const std::string newName = file.stem().string();
-    std::strncpy(patchCopy.name, newName.c_str(), sizeof(patchCopy.name) - 1);
-    patchCopy.name[sizeof(patchCopy.name) - 1] = 0;
+    patchCopy.setName(newName.c_str());
     if (!presetManager->saveUserPresetDirect(patchCopy, file))
     {
-        std::fill(std::begin(patchCopy.name), std::end(patchCopy.name), 0);
-        std::strncpy(patchCopy.name, oldName.c_str(), sizeof(patchCopy.name) - 1);
+        patchCopy.setName(oldName.c_str());
         PLENNA_LOG("Unable to save patch to '{}'", file.string());
         warnAboutPatchFile("Save Patch", cannotSave);
         return false;

@@ -161,7 +161,10 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     int readMenuDefault(Defaults key) const;
 
     // --- per-control menus, type-in and tooltip (plugin-editor-typein.cpp) ----------
+    /** Shows the knob's menu unless the knob is disabled or has no source. */
     void popupMenuForContinuous(ovk::jucegui::components::ContinuousParamEditor *control);
+    /** The menu of a knob that has a source: its label, the type-in, "Set to Default", then the host's items. */
+    juce::PopupMenu menuForContinuous(ovk::jucegui::components::ContinuousParamEditor &control);
     void addTypeinToMenu(juce::PopupMenu &menu, PatchContinuous &source);
     void updateTooltip(ovk::jucegui::data::Continuous *source);
     void updateTooltip(ovk::jucegui::data::Discrete *source);

@@ -4,6 +4,9 @@
  */
 #include "ui/preset-data-binding.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace quorvel::plenna::ui
 {
 namespace
@@ -63,6 +66,15 @@ void PresetDataBinding::setValueFromGUI(const int &v)
         presetManager.loadUserPresetDirect(
             patch, ring, names, presetManager.userPatchesPath / presetManager.userPatches[(size_t)(v - 1 - f)]);
     }
+}
+
+void PresetDataBinding::setValueAsString(const std::string &s)
+{
+    const double v = std::strtod(s.c_str(), nullptr);
+    // Compared while still a double: a double beyond int's range has no int value.
+    if (!std::isfinite(v) || std::trunc(v) < double(getMin()) || std::trunc(v) > double(getMax()))
+        return;
+    setValueFromGUI(static_cast<int>(std::trunc(v)));
 }
 
 void PresetDataBinding::setStateForDisplayName(const std::string &name)

@@ -32,6 +32,11 @@ struct PresetDataBinding : ovk::jucegui::data::Discrete
     void setValueFromGUI(const int &v) override;
     void setValueFromModel(const int &v) override { value = v; }
     std::string getValueAsStringFor(int i) const override;
+    /**
+     * Loads the position the text names (read as the base reads it); a position
+     * outside the range loads nothing, so a stray text never drops unsaved edits.
+     */
+    void setValueAsString(const std::string &s) override;
     int getMin() const override { return extraEntryShown ? -1 : 0; }
     int getMax() const override;
 

@@ -179,7 +179,8 @@ TEST_F(JogTest, ArrowsFollowTheSourcesJogSetting)
 
 TEST_F(JogTest, AnInstalledBuilderStepsInMenuOrderAndShowsTheMenu)
 {
-    auto builder = std::make_shared<DiscreteParamMenuBuilder>();
+    button.popupMenuBuilder = std::make_unique<DiscreteParamMenuBuilder>();
+    auto *builder = button.popupMenuBuilder.get();
     builder->mode = DiscreteParamMenuBuilder::MenuMode::GROUP_LIST;
     builder->groupList = {{3, "a"}, {1, "a"}, {0, "b"}};
     int menusShown{0};
@@ -187,7 +188,6 @@ TEST_F(JogTest, AnInstalledBuilderStepsInMenuOrderAndShowsTheMenu)
         ++menusShown;
         return juce::PopupMenu::Options();
     };
-    button.popupMenuBuilder = builder;
 
     click(button, {90, 12});
     EXPECT_EQ(builder->data, &source);
@@ -556,4 +556,152 @@ TEST_F(DiscretePaintTest, AMultiSwitchWithNothingToChooseIsRed)
     EXPECT_NE(renderComponent(sw).getPixelAt(20, 20), juce::Colours::red);
     single.hidden = true;
     EXPECT_TRUE(paintedBounds(renderComponent(sw)).isEmpty());
+}
+
+// Every state a discrete control or menu button shows, in both skins: the colour at a
+// point of the control where only that state's fill or mark is drawn.
+TEST_F(DiscretePaintTest, StatesPaintTheirSkinsColours)
+{
+    using S = style::StyleSheet;
+    using MS = MultiSwitch::Styles;
+    using TB = ToggleButton::Styles;
+    using MB = MenuButton::Styles;
+    struct State
+    {
+        bool hovered{false}, disabled{false};
+        int value{1};
+        juce::Point<float> hoverAt{};
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<juce::Component>(RecordingDiscrete &)> make;
+        State state;
+        juce::Point<int> probe;
+        std::function<juce::Colour(const S &)> expected;
+    };
+    auto colour = [](const auto &cls, const auto &prop) {
+        return [&cls, &prop](const S &s) { return s.getColour(cls, prop); };
+    };
+    auto switch4 = [](RecordingDiscrete &src) -> std::unique_ptr<juce::Component> {
+        auto s = std::make_unique<MultiSwitch>(MultiSwitch::Direction::VERTICAL);
+        s->setSize(96, 82); // four cells of 20 from y = 1
+        s->setSource(&src);
+        return s;
+    };
+    auto toggle = [](ToggleButton::DrawMode mode, int w, int h) {
+        return [=](RecordingDiscrete &src) -> std::unique_ptr<juce::Component> {
+            auto t = std::make_unique<ToggleButton>();
+            t->setDrawMode(mode);
+            t->label = "Active";
+            t->setSize(w, h);
+            t->setSource(&src);
+            return t;
+        };
+    };
+    auto menuButton = [](RecordingDiscrete &) -> std::unique_ptr<juce::Component> {
+        auto b = std::make_unique<MenuButton>();
+        b->setLabelAndTitle("Init", "Patch");
+        b->setSize(100, 20); // fill from (1, 1); the arrow's middle at (91, 9)
+        return b;
+    };
+    const auto &msClass = MultiSwitch::Styles::styleClass;
+    const auto &tbClass = ToggleButton::Styles::styleClass;
+    const auto &mbClass = MenuButton::Styles::styleClass;
+    const auto labeled = toggle(ToggleButton::DrawMode::LABELED, 80, 22);
+    const auto light = toggle(ToggleButton::DrawMode::SQUARE_LIGHT, 12, 12);
+    const std::vector<Case> cases{
+        {"switch, selected cell", switch4, {}, {6, 24}, colour(msClass, MS::valuebg)},
+        {"switch, selected cell, disabled", switch4, {false, true}, {6, 24},
+         [&](const S &s) {
+             return s.getColour(msClass, MS::background).overlaidWith(s.getColour(msClass, MS::valuebg).withAlpha(0.5f));
+         }},
+        {"switch, other cell", switch4, {}, {6, 44}, colour(msClass, MS::background)},
+        {"switch, hovered cell", switch4, {true, false, 1, {48.f, 50.f}}, {6, 44}, colour(msClass, MS::unselected_hover)},
+        {"switch, hovered cell, disabled", switch4, {true, true, 1, {48.f, 50.f}}, {6, 44},
+         colour(msClass, MS::background)},
+        {"labeled toggle, on", labeled, {}, {5, 9}, colour(tbClass, TB::fill)},
+        {"labeled toggle, on, hovered", labeled, {true}, {5, 9}, colour(tbClass, TB::fill_hover)},
+        {"labeled toggle, off, hovered", labeled, {true, false, 0}, {5, 9}, colour(tbClass, TB::fill_hover)},
+        {"labeled toggle, off, hovered, disabled", labeled, {true, true, 0}, {5, 9}, colour(tbClass, TB::fill)},
+        {"square light, on", light, {}, {6, 6}, colour(tbClass, TB::labelcolor)},
+        {"square light, on, hovered", light, {true}, {6, 6}, colour(tbClass, TB::labelcolor_hover)},
+        {"square light, off", light, {false, false, 0}, {6, 6}, colour(tbClass, TB::background)},
+        {"square light, off, hovered", light, {true, false, 0}, {6, 6}, colour(tbClass, TB::background_hover)},
+        {"menu button", menuButton, {}, {96, 4}, colour(mbClass, MB::fill)},
+        {"menu button, arrow", menuButton, {}, {91, 9}, colour(mbClass, MB::labelcolor)},
+        {"menu button, arrow, hovered", menuButton, {true}, {91, 9}, colour(mbClass, MB::menuarrow_hover)},
+        {"menu button, arrow, disabled", menuButton, {false, true}, {91, 9},
+         [&](const S &s) {
+             return s.getColour(mbClass, MB::fill).overlaidWith(s.getColour(mbClass, MB::labelcolor).withAlpha(0.5f));
+         }},
+        {"menu button, disabled", menuButton, {false, true}, {96, 4}, colour(mbClass, MB::fill)},
+    };
+    for (auto type : {S::DARK, S::LIGHT})
+    {
+        const auto sheet = S::getBuiltInStyleSheet(type);
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (type == S::DARK ? ", dark" : ", light"));
+            RecordingDiscrete source{log, 0, 3, c.state.value};
+            auto control = c.make(source);
+            dynamic_cast<style::StyleConsumer &>(*control).setStyle(sheet);
+            control->setEnabled(!c.state.disabled);
+            if (auto *d = dynamic_cast<DiscreteParamEditor *>(control.get()))
+            {
+                d->hoverActive = c.state.hovered;
+                d->hoverPosition = c.state.hoverAt;
+            }
+            else if (auto *b = dynamic_cast<MenuButton *>(control.get()))
+            {
+                b->hoverActive = c.state.hovered;
+            }
+            const auto painted = renderComponent(*control).getPixelAt(c.probe.x, c.probe.y);
+            const auto want = c.expected(*sheet);
+            EXPECT_EQ(painted.getAlpha(), 255);
+            EXPECT_TRUE(sameRgb(painted, want, 3)) << painted.toDisplayString(true).toStdString() << " for "
+                                                   << want.toDisplayString(true).toStdString();
+        }
+    }
+}
+
+// The power glyphs of the routing panel: the value colour when on, the label colour
+// when off, each with its hover colour under the mouse.
+TEST_F(DiscretePaintTest, PowerGlyphsTakeTheOnOffAndHoverColours)
+{
+    using S = style::StyleSheet;
+    using TB = ToggleButton::Styles;
+    struct Case
+    {
+        int value;
+        bool hovered;
+        const style::StyleSheet::Property &expected;
+    };
+    const Case cases[]{{1, false, TB::value}, {1, true, TB::value_hover}, {0, false, TB::labelcolor},
+                       {0, true, TB::labelcolor_hover}};
+    for (auto type : {S::DARK, S::LIGHT})
+    {
+        const auto sheet = S::getBuiltInStyleSheet(type);
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.value) + (c.hovered ? " hovered" : "") + (type == S::DARK ? " dark" : " light"));
+            RecordingDiscrete source{log, 0, 1, c.value};
+            ToggleButton t;
+            t.setStyle(sheet);
+            t.setGlyph(GlyphPainter::POWER);
+            t.setSize(20, 20);
+            t.setSource(&source);
+            t.hoverActive = c.hovered;
+            const auto img = renderComponent(t);
+            // The most opaque pixel is inside a stroke, where the glyph's colour is unblended.
+            juce::Colour strongest = juce::Colours::transparentBlack;
+            for (int y = 0; y < img.getHeight(); ++y)
+                for (int x = 0; x < img.getWidth(); ++x)
+                    if (img.getPixelAt(x, y).getAlpha() > strongest.getAlpha())
+                        strongest = img.getPixelAt(x, y);
+            EXPECT_GT(strongest.getAlpha(), 200);
+            EXPECT_TRUE(sameRgb(strongest, sheet->getColour(ToggleButton::Styles::styleClass, c.expected), 3))
+                << strongest.toDisplayString(true).toStdString();
+        }
+    }
 }

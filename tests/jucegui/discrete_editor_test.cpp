@@ -425,6 +425,42 @@ TEST_F(DiscreteEditorTest, AGroupedItemOutlivesItsBuildersOwner)
     EXPECT_EQ(log, (EventLog{"begin", "set 2", "end"}));
 }
 
+TEST_F(DiscreteEditorTest, AGroupedMenuWorksHoweverItsBuilderIsOwned)
+{
+    auto fill = [this](DiscreteParamMenuBuilder &b) -> DiscreteParamMenuBuilder & {
+        b.mode = MenuMode::GROUP_LIST;
+        b.data = &source;
+        b.groupList = {{1, "G"}, {2, "G"}};
+        return b;
+    };
+    // Each builds the menu and lets its builder go before the item is chosen.
+    const std::vector<std::pair<const char *, std::function<juce::PopupMenu()>>> owners{
+        {"on the stack",
+         [&] {
+             DiscreteParamMenuBuilder b;
+             return fill(b).buildMenu(&editor);
+         }},
+        {"unique_ptr",
+         [&] {
+             auto b = std::make_unique<DiscreteParamMenuBuilder>();
+             return fill(*b).buildMenu(&editor);
+         }},
+        {"shared_ptr",
+         [&] {
+             auto b = std::make_shared<DiscreteParamMenuBuilder>();
+             return fill(*b).buildMenu(&editor);
+         }},
+    };
+    for (const auto &[owner, build] : owners)
+    {
+        juce::PopupMenu menu;
+        ASSERT_NO_THROW(menu = build()) << owner;
+        log.clear();
+        itemNamed(menu, "2")->action();
+        EXPECT_EQ(log, (EventLog{"begin", "set 2", "end"})) << owner;
+    }
+}
+
 TEST_F(DiscreteEditorTest, AnItemIsClampedToTheRangeWhenChosen)
 {
     auto builder = std::make_shared<DiscreteParamMenuBuilder>();
@@ -468,10 +504,21 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         ed.setBounds(10, 10, 40, 20);
         window.addAndMakeVisible(ed);
         ed.setSource(src.get());
+        // JUCE closes an open menu on its next mouse-timer tick while no window of the
+        // process has the X focus: without it the menu survives only on an idle machine.
+        for (int i = 0; i < 2500 && !juce::Process::isForegroundProcess(); ++i)
+        {
+            if (auto *peer = window.getPeer())
+                peer->grabFocus();
+            pumpMessages();
+            juce::Thread::sleep(2);
+        }
+        ASSERT_TRUE(juce::Process::isForegroundProcess());
         pumpMessages();
         const auto before = desktopWindows();
 
-        // The editor's default popup: the linear menu, opened asynchronously.
+        // The editor's default popup: the linear menu, opened asynchronously (on a
+        // loaded machine, or an instrumented build, a pump or two later).
         ed.showPopup({});
         // The menu opens on a later message, as soon as a loaded machine gets to it.
         juce::Component *menuWindow = nullptr;

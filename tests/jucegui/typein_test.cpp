@@ -2,6 +2,9 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <algorithm>
+#include <vector>
+
 #include "jucegui-test-support.h"
 
 #include "ovk/jucegui/components/Knob.h"
@@ -36,12 +39,18 @@ struct TypeIn : testing::Test
         panel.setVisible(true);
         knob.grabKeyboardFocus();
     }
-    ~TypeIn() override { panel.removeFromDesktop(); }
+    // A box dismissed at the end of a test must still be destroyed while JUCE runs.
+    ~TypeIn() override
+    {
+        settle();
+        panel.removeFromDesktop();
+    }
 
     components::TypeInOverlay *open()
     {
         EXPECT_FALSE(knob.keyPressed(
             juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
+        opened.emplace_back(knob.typeInOverlay.get());
         return knob.typeInOverlay.get();
     }
     // The field reports Return and Escape through a posted message.
@@ -51,14 +60,26 @@ struct TypeIn : testing::Test
         o->textEditor->keyPressed(juce::KeyPress(key));
         test::pumpMessages();
     }
-    /** Long enough for the deferred destruction of a dismissed box to have run. */
-    static void settle()
+    /**
+     * Runs the message loop until every box opened so far, but the one the knob still
+     * shows, has been destroyed by its deferred step (at most ten seconds, for loaded
+     * machines and instrumented builds); answers whether they all were.
+     */
+    bool settle()
     {
-        for (int i = 0; i < 20; ++i)
+        auto pending = [this] {
+            return std::any_of(opened.begin(), opened.end(), [this](const auto &box) {
+                return box != nullptr && box.getComponent() != knob.typeInOverlay.get();
+            });
+        };
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (pending() && juce::Time::getMillisecondCounter() < deadline)
         {
             test::pumpMessages();
-            juce::Thread::sleep(5);
+            juce::Thread::sleep(2);
         }
+        test::pumpMessages();
+        return !pending();
     }
     bool overlayShown() const
     {
@@ -68,6 +89,8 @@ struct TypeIn : testing::Test
         return false;
     }
 
+    /** Every box a test opened; each becomes null once its box is destroyed. */
+    std::vector<juce::Component::SafePointer<components::TypeInOverlay>> opened;
     EventLog log;
     RecordingContinuous source{log, 0.f, 1.f, 0.5f};
     components::NamedPanel panel{"Filter"};
@@ -198,11 +221,14 @@ TEST_F(TypeIn, EditorGoneBeforeTheDeferredStep)
     doomed->grabKeyboardFocus();
     doomed->initiateTypeIn();
     ASSERT_NE(doomed->typeInOverlay, nullptr);
+    opened.emplace_back(doomed->typeInOverlay.get());
     doomed->typeInOverlay->textEditor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     test::pumpMessages();
     EXPECT_EQ(doomed->typeInOverlay, nullptr);
     doomed.reset();
-    settle();
+    // The deferred step runs after its knob is gone (a use after free here shows in the
+    // sanitizer build) and still destroys the box.
+    EXPECT_TRUE(settle());
     EXPECT_FALSE(overlayShown());
 }
 } // namespace

@@ -3,14 +3,17 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 // The plug-in's gui members in process: the editor's zoom reaching the host as a
-// window size, and the show callback outliving its editor.
+// window size, the show callback outliving its editor, and an editor that cannot
+// be built leaving nothing with the host.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "failing-thread-start.h"
 #include "plugin_in_window.h"
+#include "ui/filter-curve-worker.h"
 
 namespace
 {
@@ -24,6 +27,13 @@ class PluginGui : public plenna_test::PluginInWindow
         PluginInWindow::SetUp();
         host.setResizeHandler([this](uint32_t w, uint32_t h) { window->resize(w, h); });
         ASSERT_TRUE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
+    }
+
+    /** Lets the engine take what the editors queued and checks whether it then thinks one is attached. */
+    void engineAttachedAfterDrain(bool expected)
+    {
+        plenna->engine->processUIQueue(nullptr);
+        EXPECT_EQ(plenna->engine->editorAttached, expected);
     }
 };
 
@@ -107,4 +117,41 @@ TEST_F(PluginGui, ShowCallbackOutlivesItsEditor)
     EXPECT_TRUE(plenna->onShow());
     EXPECT_EQ(host.resizeRequests().size(), requests);
 }
+
+TEST_F(PluginGui, AnEditorThatCannotBeBuiltLeavesNothingWithTheHostAndALaterCreateWorks)
+{
+    // The editor's first thread is the first filter's curve worker, the second the
+    // other filter's: failing either stops the build, the second with one worker
+    // already running. JUCE's own threads exist from the create in SetUp.
+    gui->destroy(instance->plugin());
+    ASSERT_TRUE(host.timers().empty());
+    for (int failingStart : {1, 2})
+    {
+        SCOPED_TRACE(failingStart);
+        host.clearLog();
+        {
+            plenna_test::FailingThreadStarts failing(failingStart);
+            EXPECT_FALSE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
+            EXPECT_EQ(failing.attempts(), failingStart);
+        }
+        EXPECT_EQ(host.countLogLines("gui.create threw"), 1u);
+        EXPECT_TRUE(host.timers().empty());
+        EXPECT_TRUE(host.fds().empty());
+        EXPECT_EQ(quorvel::plenna::ui::CurveWorker::unjoinedCount(), 0);
+        EXPECT_FALSE(plenna->shim->impl->editor);
+        // Nothing the failed editor began is left for the engine to think it is attached.
+        engineAttachedAfterDrain(false);
+
+        ASSERT_TRUE(gui->create(instance->plugin(), CLAP_WINDOW_API_X11, false));
+        EXPECT_EQ(host.timers().size(), 1u);
+        EXPECT_FALSE(host.fds().empty());
+        ASSERT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
+        EXPECT_TRUE(gui->show(instance->plugin()));
+        EXPECT_EQ(quorvel::plenna::ui::CurveWorker::unjoinedCount(), 2);
+        engineAttachedAfterDrain(true);
+        gui->destroy(instance->plugin());
+        engineAttachedAfterDrain(false);
+    }
+}
 } // namespace
+

@@ -12,6 +12,7 @@
 #include <thread>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include <plenna/testhost/host-window.h>
 
@@ -40,8 +41,20 @@ struct CountedEditor : juce::Component
 
 struct RecordingProvider : ovk::clap_juce_shim::EditorProvider
 {
+    /** What createEditor does: make an editor, make none, or fail with an exception. */
+    enum class Build
+    {
+        editor,
+        nothing,
+        exception
+    } build{Build::editor};
+
     std::unique_ptr<juce::Component> createEditor() override
     {
+        if (build == Build::exception)
+            throw std::runtime_error("no editor today");
+        if (build == Build::nothing)
+            return nullptr;
         ++editorsMade;
         return std::make_unique<CountedEditor>(editorsAlive);
     }
@@ -140,6 +153,34 @@ TEST_F(ShimTest, RefusedCreateSetsNothingUp)
     EXPECT_TRUE(provider.timers.empty());
     EXPECT_TRUE(provider.fds.empty());
     EXPECT_EQ(provider.editorsMade, 0);
+}
+
+TEST_F(ShimTest, AFailedEditorBuildUnregistersWhatTheCreateRegistered)
+{
+    using Build = RecordingProvider::Build;
+    for (Build failure : {Build::nothing, Build::exception})
+    {
+        SCOPED_TRACE(failure == Build::nothing ? "no editor" : "exception");
+        provider.build = failure;
+        if (failure == Build::exception)
+            EXPECT_THROW(create(), std::runtime_error);
+        else
+            EXPECT_FALSE(create());
+        EXPECT_TRUE(provider.timers.empty());
+        EXPECT_TRUE(provider.fds.empty());
+        uint32_t width = 0, height = 0;
+        EXPECT_FALSE(shim->guiGetSize(&width, &height));
+        EXPECT_FALSE(shim->guiSetParent(window->clapWindow()));
+
+        // Ready for the next create, which sets everything up again.
+        provider.build = Build::editor;
+        ASSERT_TRUE(create());
+        EXPECT_EQ(provider.timers.size(), 1u);
+        EXPECT_EQ(keys(provider.fds), juceFds());
+        ASSERT_TRUE(shim->guiSetParent(window->clapWindow()));
+        shim->guiDestroy();
+        EXPECT_EQ(provider.editorsAlive, 0);
+    }
 }
 
 TEST_F(ShimTest, WindowCallsBeforeCreateAnswerFalse)

@@ -15,11 +15,17 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
+
+#include <clap/ext/context-menu.h>
 
 #include "ovk/jucegui/components/Knob.h"
 
 #include "jucegui-test-support.h"
 #include "../presets/temp_home.h"
+#include "screenshot-checks.h"
+#include "ui/filter-curve.h"
+#include "ui/filter-panel.h"
 #include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
 #include "ui/preset-data-binding.h"
@@ -33,14 +39,21 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/** Offers "clap.params" and counts what the editor asks of it. */
+/**
+ * Offers "clap.params" and counts what the editor asks of it; on request also
+ * "clap.context-menu/1" with one entry, "Automate" (action 7), for every parameter.
+ */
 struct FakeHost
 {
     clap_host_t host{};
     clap_host_params_t params{};
+    clap_host_context_menu_t contextMenu{};
+    bool offersContextMenu{false};
     int flushes{0};
     int rescans{0};
     uint32_t rescanFlags{0};
+    /** (target kind, target id, action) of every entry performed. */
+    std::vector<std::tuple<uint32_t, clap_id, clap_id>> performed;
 
     FakeHost()
     {
@@ -50,7 +63,18 @@ struct FakeHost
         host.version = "1";
         host.get_extension = [](const clap_host_t *h, const char *id) -> const void * {
             auto *self = static_cast<FakeHost *>(h->host_data);
+            if (self->offersContextMenu && std::string(id) == CLAP_EXT_CONTEXT_MENU)
+                return &self->contextMenu;
             return std::string(id) == CLAP_EXT_PARAMS ? &self->params : nullptr;
+        };
+        contextMenu.populate = [](const clap_host_t *, const clap_context_menu_target_t *,
+                                  const clap_context_menu_builder_t *builder) {
+            static const clap_context_menu_entry_t automate{"Automate", true, 7};
+            return builder->add_item(builder, CLAP_CONTEXT_MENU_ITEM_ENTRY, &automate);
+        };
+        contextMenu.perform = [](const clap_host_t *h, const clap_context_menu_target_t *target, clap_id action) {
+            static_cast<FakeHost *>(h->host_data)->performed.emplace_back(target->kind, target->id, action);
+            return true;
         };
         host.request_callback = [](const clap_host_t *) {};
         params.request_flush = [](const clap_host_t *h) {
@@ -261,12 +285,24 @@ TEST_F(EditorTest, BindingsSendEditsClampedWithAFlushEach)
     const float max = rate.getMax();
     rate.setValueAsString("1/128"); // a note length beyond the range lands on its end
     EXPECT_FLOAT_EQ(rate.getValue(), max);
+    // No note length at all: refused, so the value must stay where it is, away from either end.
+    rate.setValueFromGUI(2.f);
+    ASSERT_FLOAT_EQ(rate.getValue(), 2.f);
     rate.setValueAsString("0/4");
-    EXPECT_FLOAT_EQ(rate.getValue(), max);
+    EXPECT_FLOAT_EQ(rate.getValue(), 2.f);
 
-    PatchDiscrete mode(*editor, 1000);
+    const auto modeId = editor->patchCopy.routingNode.mode.meta.id;
+    ASSERT_EQ(modeId, 3u);
+    PatchDiscrete mode(*editor, modeId);
+    ASSERT_EQ(mode.getMax(), 3);
+    drainToAudio();
     mode.setValueFromGUI(17);
-    EXPECT_EQ(mode.getValue(), mode.getMax());
+    EXPECT_EQ(mode.getValue(), 3);
+    sent = drainToAudio();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, ToAudio::EDIT_PARAM);
+    EXPECT_EQ(sent[0].id, modeId);
+    EXPECT_FLOAT_EQ(sent[0].value, 3.f);
 }
 
 TEST_F(EditorTest, AKnobDragIsOneHostGesture)
@@ -532,6 +568,21 @@ bool contains(const std::vector<std::string> &v, const std::string &s)
 {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
+
+/** The item reached through sub-menus by its texts; null when there is none. */
+const juce::PopupMenu::Item *itemAt(const juce::PopupMenu &m, const std::vector<std::string> &path, size_t depth = 0)
+{
+    for (juce::PopupMenu::MenuItemIterator it(m); it.next();)
+    {
+        const auto &item = it.getItem();
+        if (item.text.toStdString() != path[depth])
+            continue;
+        if (depth + 1 == path.size())
+            return &item;
+        return item.subMenu ? itemAt(*item.subMenu, path, depth + 1) : nullptr;
+    }
+    return nullptr;
+}
 } // namespace
 
 TEST_F(EditorTest, MainMenuHasItsEntriesAndTicks)
@@ -569,6 +620,205 @@ TEST_F(EditorTest, MainMenuHasItsEntriesAndTicks)
     EXPECT_TRUE(contains(items, "  Activate Debug Log"));
     EXPECT_TRUE(contains(items, "  Single List (ticked)"));
     EXPECT_TRUE(contains(items, "  Four-Way, Hide Unused"));
+}
+
+TEST_F(EditorTest, KnobMenusHoldLabelTypeInDefaultAndTheHostsItemsAfterASeparator)
+{
+    namespace jcmp = ovk::jucegui::components;
+    open();
+    roundTrip();
+    const auto &p = editor->patchCopy;
+    struct Case
+    {
+        const char *where;
+        uint32_t id;
+        bool hostItems;
+    };
+    const Case cases[]{
+        {"filter 1 cutoff", p.filterNodes[0].cutoff.meta.id, true},
+        {"filter 2 resonance", p.filterNodes[1].resonance.meta.id, false},
+        {"routing mix", p.routingNode.mix.meta.id, true},
+        {"step LFO 2 rate", p.stepLfoNodes[1].rate.meta.id, false},
+        {"step LFO 1 depth to filter 1 cutoff", p.stepLfoNodes[0].toF1Cutoff.meta.id, true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        fake.offersContextMenu = c.hostItems;
+        fake.performed.clear();
+        auto *knob = dynamic_cast<jcmp::ContinuousParamEditor *>(editor->componentByParamId.at(c.id).getComponent());
+        ASSERT_NE(knob, nullptr);
+        ASSERT_TRUE(knob->source);
+        auto &param = *editor->patchCopy.paramMap.at(c.id);
+        const auto menu = editor->menuForContinuous(*knob);
+
+        std::vector<std::string> items;
+        listMenu(menu, items);
+        std::vector<std::string> expected{"[" + knob->source->getLabel() + "]", "-", "", "-", "Set to Default"};
+        if (c.hostItems)
+        {
+            expected.push_back("-");
+            expected.push_back("Automate");
+        }
+        EXPECT_EQ(items, expected);
+
+        std::vector<const juce::PopupMenu::Item *> entries;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            entries.push_back(&it.getItem());
+        ASSERT_EQ(entries.size(), expected.size());
+        ASSERT_TRUE(entries[2]->customComponent) << "the type-in";
+        int w = 0, h = 0;
+        entries[2]->customComponent->getIdealSize(w, h);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(180, 22));
+
+        // Set to Default: one edit of this parameter reaching the engine.
+        const float away = param.meta.defaultVal == param.meta.maxVal ? param.meta.minVal : param.meta.maxVal;
+        param.value = away;
+        drainToAudio();
+        entries[4]->action();
+        EXPECT_FLOAT_EQ(param.value, param.meta.defaultVal);
+        const auto sent = drainToAudio();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const ToAudio &m) {
+            return m.kind == ToAudio::EDIT_PARAM && m.id == c.id && m.value == param.meta.defaultVal;
+        }));
+
+        if (c.hostItems)
+        {
+            entries.back()->action();
+            EXPECT_EQ(fake.performed, (std::vector<std::tuple<uint32_t, clap_id, clap_id>>{
+                                          {CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, c.id, 7}}));
+        }
+    }
+}
+
+TEST_F(EditorTest, ARightClickOnAKnobOpensItsMenuInTheEditorUnlessTheKnobIsDisabled)
+{
+    namespace jcmp = ovk::jucegui::components;
+    open();
+    roundTrip();
+    auto *knob = dynamic_cast<jcmp::ContinuousParamEditor *>(editor->componentByParamId.at(500).getComponent());
+    ASSERT_NE(knob, nullptr);
+    for (bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        knob->setEnabled(enabled);
+        const int children = editor->getNumChildComponents();
+        const auto at = knob->getLocalBounds().getCentre().toFloat();
+        knob->mouseDown(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
+        knob->mouseUp(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
+        // The menu opens inside the editor, its parent component (waited for, as on a
+        // loaded machine it may take a few messages).
+        for (int i = 0; enabled && i < 2500 && editor->getNumChildComponents() == children; ++i)
+        {
+            ovk::jucegui::test::pumpMessages();
+            juce::Thread::sleep(2);
+        }
+        ovk::jucegui::test::pumpMessages();
+        EXPECT_EQ(editor->getNumChildComponents(), children + (enabled ? 1 : 0));
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (int i = 0; i < 2500 && editor->getNumChildComponents() > children; ++i)
+        {
+            ovk::jucegui::test::pumpMessages();
+            juce::Thread::sleep(2);
+        }
+    }
+}
+
+TEST_F(EditorTest, MainMenuActionsSwitchTheLookAndLoadPatches)
+{
+    namespace jstl = ovk::jucegui::style;
+    open();
+    roundTrip();
+    float reportedZoom = 0.f;
+    editor->onZoomChanged = [&](float z) { reportedZoom = z; };
+    auto &cutoff = editor->patchCopy.paramMap.at(500)->value;
+    const float cutoffDefault = editor->patchCopy.paramMap.at(500)->meta.defaultVal;
+    // A user patch to load, told apart by its cutoff.
+    fs::create_directories(editor->presetManager->userPatchesPath / "Bass");
+    cutoff = 12.f;
+    ASSERT_TRUE(editor->saveToFile(editor->presetManager->userPatchesPath / "Bass" / "Deep.plenx"));
+    editor->presetManager->loadInit(editor->patchCopy, editor->mainToAudio, editor->names);
+    roundTrip();
+    ASSERT_FLOAT_EQ(cutoff, cutoffDefault);
+
+    /** The engine takes what the editor sent; its patch then carries this name and cutoff. */
+    auto engineHas = [this](const char *name, float value) {
+        engine->processUIQueue(nullptr);
+        EXPECT_STREQ(engine->patch.name, name);
+        EXPECT_FLOAT_EQ(engine->patch.paramMap.at(500)->value, value);
+        editor->idle();
+    };
+    const int lastFactory = (int)editor->presetManager->factoryPatchList.size();
+    struct Case
+    {
+        std::vector<std::string> path;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases{
+        {{"User Interface", "Light Mode"},
+         [&] {
+             EXPECT_TRUE(editor->lightSkin);
+             EXPECT_EQ(editor->style(), jstl::StyleSheet::getBuiltInStyleSheet(jstl::StyleSheet::LIGHT));
+             EXPECT_EQ(editor->readMenuDefault(Defaults::useLightSkin), 1);
+         }},
+        {{"User Interface", "Dark Mode"},
+         [&] {
+             EXPECT_FALSE(editor->lightSkin);
+             EXPECT_EQ(editor->style(), jstl::StyleSheet::getBuiltInStyleSheet(jstl::StyleSheet::DARK));
+             EXPECT_EQ(editor->readMenuDefault(Defaults::useLightSkin), 0);
+         }},
+        {{"User Interface", "Zoom 150%"},
+         [&] {
+             EXPECT_FLOAT_EQ(editor->zoomFactor, 1.5f);
+             EXPECT_EQ(editor->getTransform(), juce::AffineTransform::scale(1.5f));
+             EXPECT_FLOAT_EQ(reportedZoom, 1.5f);
+             EXPECT_EQ(editor->readMenuDefault(Defaults::zoomLevel), 150);
+         }},
+        {{"User Interface", "Zoom 75%"},
+         [&] {
+             EXPECT_FLOAT_EQ(editor->zoomFactor, 0.75f);
+             EXPECT_FLOAT_EQ(reportedZoom, 0.75f);
+         }},
+        {{"User Interface", "Use Minimal Graphics"},
+         [&] {
+             EXPECT_EQ(editor->graphicsMode, 2);
+             EXPECT_EQ(editor->readMenuDefault(Defaults::useLowCpuGraphics), 2);
+         }},
+        {{"User Interface", "Use Reduced Graphics"}, [&] { EXPECT_EQ(editor->graphicsMode, 1); }},
+        {{"User Interface", "Use Full Graphics"}, [&] { EXPECT_EQ(editor->graphicsMode, 0); }},
+        {{"Filter Configuration", "Four-Way, Hide Unused"},
+         [&] { EXPECT_EQ(editor->readMenuDefault(Defaults::modelConfigMode), 2); }},
+        {{"Factory Presets", "Sweeps", "K35 LPF"},
+         [&] {
+             EXPECT_STREQ(editor->patchCopy.name, "K35 LPF");
+             EXPECT_EQ(editor->presetBinding->getValue(), lastFactory);
+             engineHas("K35 LPF", cutoff);
+         }},
+        {{"User Presets", "Bass", "Deep"},
+         [&] {
+             EXPECT_STREQ(editor->patchCopy.name, "Deep");
+             EXPECT_FLOAT_EQ(cutoff, 12.f);
+             EXPECT_EQ(editor->presetBinding->getValue(), lastFactory + 1);
+             engineHas("Deep", 12.f);
+         }},
+        {{"Reset to Init"},
+         [&] {
+             EXPECT_STREQ(editor->patchCopy.name, "Init");
+             EXPECT_FLOAT_EQ(cutoff, cutoffDefault);
+             EXPECT_EQ(editor->presetBinding->getValue(), 0);
+             engineHas("Init", cutoffDefault);
+         }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.path.back());
+        const auto menu = editor->mainMenu();
+        const auto *item = itemAt(menu, c.path);
+        ASSERT_TRUE(item && item->action);
+        item->action();
+        c.check();
+    }
 }
 
 TEST_F(EditorTest, DefaultsOutsideTheirMenusFallBack)
@@ -671,7 +921,7 @@ TEST_F(EditorTest, TooltipSitsBelowOrAboveAndInsideTheWindow)
 
 namespace
 {
-void snapshot(PluginEditor &ed, float zoom, const fs::path &file)
+juce::Image snapshot(PluginEditor &ed, float zoom, const fs::path &file)
 {
     auto img = ed.createComponentSnapshot(ed.getLocalBounds(), true, zoom);
     fs::create_directories(file.parent_path());
@@ -679,6 +929,14 @@ void snapshot(PluginEditor &ed, float zoom, const fs::path &file)
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(img, stream);
+    return img;
+}
+
+/** Where a component of the editor lies in a snapshot of the editor taken at `zoom`. */
+juce::Rectangle<int> inSnapshot(PluginEditor &ed, juce::Component &c, float zoom)
+{
+    return ed.getLocalArea(&c, c.getLocalBounds()).toFloat().transformedBy(juce::AffineTransform::scale(zoom))
+        .getSmallestIntegerContainer();
 }
 } // namespace
 
@@ -704,11 +962,26 @@ TEST_F(EditorTest, Screenshots)
             editor->idle();
             ovk::jucegui::test::pumpMessages();
         }
+        ASSERT_EQ(editor->lightSkin, skin == 1);
+        const auto &sheet = *editor->style();
+        const auto stroke = sheet.getColour(ovk::jucegui::components::base_styles::BaseLabel::styleClass,
+                                            ovk::jucegui::components::base_styles::BaseLabel::labelcolor);
         for (float zoom : {1.f, 1.5f})
         {
+            // Zoomed as the user zooms, so the curves are drawn at the screen's resolution.
+            editor->setZoomFactor(zoom);
             const auto name = std::string(skin ? "light" : "dark") + "-" + std::to_string((int)(zoom * 100)) + ".png";
-            snapshot(*editor, zoom, dir / name);
+            const auto image = snapshot(*editor, zoom, dir / name);
             EXPECT_TRUE(fs::exists(dir / name));
+            ASSERT_EQ(image.getWidth(), juce::roundToInt(960 * zoom));
+            plenna_screens::expectSkinDominates(image, sheet, 0.25, name);
+            for (auto *panel : editor->getChildren())
+                if (panel->isVisible() && panel != editor->toolTip.get())
+                    plenna_screens::expectDrawnIn(image, inSnapshot(*editor, *panel, zoom),
+                                                  name + " " + panel->getTitle().toStdString());
+            for (auto &f : editor->filterPanels)
+                plenna_screens::expectCurveIn(image, inSnapshot(*editor, *f->curve, zoom).reduced(2), stroke,
+                                              name + " " + f->getTitle().toStdString());
         }
         editor.reset();
     }
@@ -772,8 +1045,39 @@ TEST_F(EditorTest, SelectorShowsNamesOutsideTheListsAsAnExtraEntry)
     EXPECT_EQ(b.getValue(), f);
     EXPECT_FALSE(b.dirtyMark);
     EXPECT_EQ(b.getMin(), 0);
-    b.setValueAsString("999"); // outside the range: nothing loads
-    EXPECT_EQ(b.getValue(), f);
+}
+
+TEST_F(EditorTest, SelectorSetByTextOutsideItsRangeLoadsNothing)
+{
+    // Through the selector's accessibility value, as a screen reader or a host's
+    // generic interface would set it: a load there would drop the user's edits.
+    open();
+    roundTrip();
+    auto &b = *editor->presetBinding;
+    b.jog(1);
+    roundTrip();
+    ASSERT_EQ(b.getValue(), 1);
+    auto &cutoff = editor->patchCopy.paramMap.at(500)->value;
+    cutoff = 7.f;
+    b.dirtyMark = true;
+    drainToAudio();
+    const auto handler = editor->presetButton->createAccessibilityHandler();
+    auto *value = handler->getValueInterface();
+    ASSERT_NE(value, nullptr);
+    for (const std::string &text : {std::string("999"), std::string("-1"), std::string("1e12"),
+                                    std::string("-1e12"), std::to_string(b.getMax() + 1)})
+    {
+        value->setValueAsString(text);
+        EXPECT_EQ(b.getValue(), 1) << text;
+        EXPECT_FLOAT_EQ(cutoff, 7.f) << text;
+        EXPECT_TRUE(b.dirtyMark) << text;
+        EXPECT_STREQ(editor->patchCopy.name, "Dirtifier") << text;
+        EXPECT_TRUE(kindsAndIds(drainToAudio()).empty()) << text;
+    }
+    // Inside the range it loads, so the texts above were refused for their position alone.
+    value->setValueAsString("2");
+    EXPECT_EQ(b.getValue(), 2);
+    EXPECT_FALSE(b.dirtyMark);
 }
 
 TEST_F(EditorTest, LightSkinDarkensThePresetSelector)

@@ -25,6 +25,7 @@
 #include "ui/steplfo-panel.h"
 #include "curve_test_support.h"
 #include "jucegui-test-support.h"
+#include "screenshot-checks.h"
 
 using namespace quorvel::plenna;
 using namespace quorvel::plenna::ui;
@@ -168,16 +169,47 @@ struct PanelsTest : ::testing::Test
         }
     }
 
-    void screenshot(juce::Component &c, const std::string &name)
+    static constexpr float screenshotScale{1.5f};
+
+    /** Writes the component at 1.5 times its size and checks that it is not blank. */
+    juce::Image screenshot(juce::Component &c, const std::string &name)
     {
         const fs::path dir = fs::path(PLENNA_TEST_OUTPUT_DIR) / "panels";
         fs::create_directories(dir);
-        auto image = c.createComponentSnapshot(c.getLocalBounds(), true, 1.5f);
+        auto image = c.createComponentSnapshot(c.getLocalBounds(), true, screenshotScale);
         juce::File file(juce::String((dir / (name + ".png")).string()));
         file.deleteFile();
         juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
+        EXPECT_TRUE(out.openedOk()) << name;
         juce::PNGImageFormat().writeImageToStream(image, out);
+        plenna_screens::expectDrawnIn(image, image.getBounds(), name);
+        return image;
+    }
+
+    /** The curve area of filter panel i in its screenshot. */
+    juce::Rectangle<int> curveArea(int i)
+    {
+        auto &curve = *filter(i).curve;
+        return filter(i).getLocalArea(&curve, curve.getLocalBounds()).toFloat()
+            .transformedBy(juce::AffineTransform::scale(screenshotScale))
+            .getSmallestIntegerContainer()
+            .reduced(3);
+    }
+
+    /** The rows of filter panel i's screenshot that its hovered curve's horizontal crosshair covers. */
+    juce::Range<int> crosshairRows(int i)
+    {
+        auto &curve = *filter(i).curve;
+        const float y = (1.f - editor->patchCopy.filterNodes[(size_t)i].resonance.value) * (float)curve.getHeight();
+        const float inPanel = (float)filter(i).getLocalPoint(&curve, juce::Point<int>()).y + y;
+        const int row = (int)(inPanel * screenshotScale);
+        return {row - 3, row + 4};
+    }
+
+    juce::Colour sheetColour(const ovk::jucegui::style::StyleSheet::Class &c,
+                             const ovk::jucegui::style::StyleSheet::Property &p)
+    {
+        return editor->style()->getColour(c, p);
     }
 
     void setSkin(bool light)
@@ -525,28 +557,39 @@ TEST_F(PanelsTest, Screenshots)
     const std::pair<M, M> pairs[] = {{M::KestroClassic, M::Obxd4Pole}, {M::K35, M::DiodeLadder},
                                      {M::VintageLadder, M::CutoffWarp}, {M::CytomicSvf, M::TriPole},
                                      {M::Comb, M::SampleAndHold}};
+    namespace bs = ovk::jucegui::components::base_styles;
     editor->setZoomFactor(1.5f);
     for (bool light : {false, true})
     {
         setSkin(light);
         const std::string skin = light ? "light" : "dark";
+        const auto stroke = sheetColour(bs::BaseLabel::styleClass, bs::BaseLabel::labelcolor);
         for (auto [a, b] : pairs)
         {
             auto ca = mc::sortedConfigurations(a), cb = mc::sortedConfigurations(b);
             setModel(0, a, ca[ca.size() / 2]);
             setModel(1, b, cb[cb.size() / 2]);
+            // Some responses lie below the grid's -60 dB without resonance (Cutoff Warp's
+            // bandpass loses 20 dB a stage); a little keeps every curve in sight.
             editor->patchCopy.filterNodes[0].resonance.value = 0.6f;
+            editor->patchCopy.filterNodes[1].resonance.value = 0.5f;
             filter(0).curve->requestUpdate();
+            filter(1).curve->requestUpdate();
             filter(1).curve->mouseEnter(mouseAt(*filter(1).curve, {10.f, 10.f}));
             settleCurves();
             ASSERT_GT(filter(0).curve->lastSeenResultSerial, 0u);
-            screenshot(filter(0), "filter1-" + skin + "-" + fpp::toString(a));
-            screenshot(filter(1), "filter2-" + skin + "-" + fpp::toString(b));
+            const auto one = screenshot(filter(0), "filter1-" + skin + "-" + fpp::toString(a));
+            const auto two = screenshot(filter(1), "filter2-" + skin + "-" + fpp::toString(b));
+            plenna_screens::expectCurveIn(one, curveArea(0), stroke, skin + " " + fpp::toString(a));
+            plenna_screens::expectCurveIn(two, curveArea(1), stroke, skin + " " + fpp::toString(b), crosshairRows(1));
         }
         editor->patchCopy.filterNodes[1].active.value = 0.f;
         filter(1).onModelChanged();
         settleCurves();
-        screenshot(filter(1), "filter2-" + skin + "-inactive");
+        // An inactive filter's curve stays, veiled by the gutter colour at half strength.
+        const auto veiled = stroke.overlaidWith(sheetColour(bs::ValueGutter::styleClass, bs::ValueGutter::gutter).withAlpha(0.5f));
+        plenna_screens::expectCurveIn(screenshot(filter(1), "filter2-" + skin + "-inactive"), curveArea(1), veiled,
+                                      skin + " inactive", crosshairRows(1));
         editor->patchCopy.filterNodes[1].active.value = 1.f;
         filter(1).onModelChanged();
 
@@ -556,9 +599,12 @@ TEST_F(PanelsTest, Screenshots)
         lfo(0).setCurrentStep(4);
         lfo(0).setCurrentPhase(0.5f);
         lfo(0).setCurrentLevel(lfo(0).node().stepValues[4].value);
-        screenshot(lfo(0), "steplfo1-" + skin);
-        screenshot(lfo(1), "steplfo2-" + skin);
-        screenshot(*editor->routingPanel, "routing-" + skin);
-        screenshot(*editor, "editor-" + skin);
+        // Where the panels' own background dominates, it is the skin's.
+        for (auto [component, name] : {std::pair<juce::Component *, std::string>{&lfo(0), "steplfo1-"},
+                                       {&lfo(1), "steplfo2-"},
+                                       {editor->routingPanel.get(), "routing-"},
+                                       {editor.get(), "editor-"}})
+            plenna_screens::expectSkinDominates(screenshot(*component, name + skin), *editor->style(), 0.2,
+                                                name + skin);
     }
 }

@@ -211,6 +211,8 @@ std::vector<Entry> controlEntries()
          [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::VALUE_TEXT, false); }},
         {"ToggleButton, light", 14, 14,
          [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::SQUARE_LIGHT, true); }},
+        {"ToggleButton, light off", 14, 14,
+         [](KeepAlive &k) { return toggle(k, ToggleButton::DrawMode::SQUARE_LIGHT, false); }},
         {"ToggleButton, power on", 20, 20, [](KeepAlive &k) { return powerToggle(k, true); }},
         {"ToggleButton, power off", 20, 20, [](KeepAlive &k) { return powerToggle(k, false); }},
         {"JogUpDownButton", 150, 22,

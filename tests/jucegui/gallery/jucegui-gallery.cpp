@@ -4,12 +4,16 @@
  */
 // Renders every toolkit control in both skins (at rest, hovered, disabled) and every
 // glyph into PNG files, for people to look at, then checks that each file was written,
-// reads back, and that every control drew something.
+// reads back, that every control drew something, and that no style lookup of the
+// class tree or either sheet missed (a miss paints red or a 36-point italic font).
 //
 //   jucegui_gallery <output folder>      exit code 0 when every check passed
 
 #include <iostream>
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "jucegui-test-support.h"
 
@@ -197,6 +201,37 @@ bool renderPage(Page &page, const std::shared_ptr<StyleSheet> &sheet, const juce
 }
 } // namespace
 
+/** The lines of the sheets' own complaint about a colour or font they do not have. */
+std::vector<std::string> missingStyleLines(const std::string &log)
+{
+    std::vector<std::string> missing;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("COLOUR Missing") != std::string::npos || line.find("FONT Missing") != std::string::npos)
+            missing.push_back(line);
+    return missing;
+}
+
+/** Collects what is written to standard output while alive, and passes it on afterwards. */
+struct CapturedStdout
+{
+    CapturedStdout() : original(std::cout.rdbuf(captured.rdbuf())) {}
+    ~CapturedStdout() { release(); }
+    std::string release()
+    {
+        if (original)
+        {
+            std::cout.rdbuf(original);
+            original = nullptr;
+            std::cout << captured.str();
+        }
+        return captured.str();
+    }
+
+    std::stringstream captured;
+    std::streambuf *original;
+};
+
 int main(int argc, char **argv)
 {
     if (argc != 2)
@@ -223,6 +258,7 @@ int main(int argc, char **argv)
         cellWidth = std::max(cellWidth, e.width + 2 * margin);
 
     bool ok = true;
+    CapturedStdout log;
     for (const auto &[skin, type] : skins)
     {
         const auto sheet = StyleSheet::getBuiltInStyleSheet(type);
@@ -237,6 +273,11 @@ int main(int argc, char **argv)
         Page glyphs;
         layOutGlyphs(glyphs);
         ok = renderPage(glyphs, sheet, folder.getChildFile(skin + "-glyphs.png")) && ok;
+    }
+    for (const auto &line : missingStyleLines(log.release()))
+    {
+        std::cerr << "style lookup missed: " << line << "\n";
+        ok = false;
     }
     return ok ? 0 : 1;
 }

@@ -65,7 +65,9 @@ class ClapJuceShim
     /**
      * Registers the 20 ms pump timer (a timer of an earlier create is unregistered
      * first), mirrors JUCE's descriptors into the host and makes the editor.
-     * False for anything but embedded "x11", before touching anything.
+     * False for anything but embedded "x11", before touching anything. When the
+     * provider makes no editor (false) or throws (passed on), the timer and the
+     * descriptors are unregistered again and a later create starts afresh.
      */
     virtual bool guiCreate(const char *api, bool isFloating);
     /** Embeds the editor into the host's X11 window at (0, 0); false before create. */
@@ -98,6 +100,8 @@ class ClapJuceShim
 
   private:
     void unregisterTimer();
+    /** Undoes a create whose editor could not be made: no editor, timer or descriptors stay. */
+    void abandonCreate();
     // Host timer ids may be 0, so whether `timerId` holds a live timer is kept apart.
     bool timerRegistered{false};
 };

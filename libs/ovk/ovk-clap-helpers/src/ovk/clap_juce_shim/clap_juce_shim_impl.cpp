@@ -167,9 +167,29 @@ bool ClapJuceShim::guiCreate(const char *api, bool isFloating)
     // A new editor waits for its own set_parent.
     impl->attached = false;
     impl->parentWindow = nullptr;
-    juce::MessageManagerLock lock;
-    impl->setContents(provider->createEditor());
-    return impl->desktopParent != nullptr;
+    try
+    {
+        juce::MessageManagerLock lock;
+        impl->setContents(provider->createEditor());
+    }
+    catch (...)
+    {
+        // The host hears "create failed" and will not destroy: what this create
+        // registered must go now, or its timer and descriptors outlive the editor.
+        abandonCreate();
+        throw;
+    }
+    if (impl->desktopParent)
+        return true;
+    abandonCreate();
+    return false;
+}
+
+void ClapJuceShim::abandonCreate()
+{
+    impl->destroyContents();
+    unregisterTimer();
+    fdSupport.reset();
 }
 
 bool ClapJuceShim::guiSetParent(const clap_window_t *window)

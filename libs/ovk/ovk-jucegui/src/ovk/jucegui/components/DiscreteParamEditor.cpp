@@ -162,9 +162,9 @@ void DiscreteParamEditor::jogAsEdit(int step)
 
 void DiscreteParamEditor::showDefaultMenu()
 {
-    auto builder = std::make_shared<DiscreteParamMenuBuilder>();
-    builder->data = source;
-    builder->showMenu(this);
+    DiscreteParamMenuBuilder builder;
+    builder.data = source;
+    builder.showMenu(this);
 }
 
 void DiscreteParamEditor::focusGained(FocusChangeType cause)

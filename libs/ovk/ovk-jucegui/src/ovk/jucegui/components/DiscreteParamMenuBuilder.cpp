@@ -98,12 +98,10 @@ void DiscreteParamMenuBuilder::populateGroupListMenu(juce::PopupMenu &menu,
     for (const auto &[value, group] : groupList)
     {
         auto item = itemFor(*data, value, current);
-        // The builder's data is read when the item is chosen, so the item keeps the
-        // builder alive rather than trusting its owner to outlive the menu.
-        item.setAction([self = shared_from_this(),
-                        ed = juce::Component::SafePointer<DiscreteParamEditor>(editor), value] {
-            choose(ed, self->data, value);
-        });
+        // The source listed, not the builder, goes with the item: the builder may be
+        // gone, or listing another source, by the time the item is chosen.
+        item.setAction([ed = juce::Component::SafePointer<DiscreteParamEditor>(editor), listed = data,
+                        value] { choose(ed, listed, value); });
 
         if (group.empty())
         {

@@ -24,12 +24,12 @@ struct DiscreteParamEditor;
  * label, then one item per value (LINEAR) or one submenu per group (GROUP_LIST), and
  * answers which value comes next or before in that order.
  *
- * Always owned through std::shared_ptr (std::make_shared): a grouped menu's items share
- * ownership of their builder, so they can be chosen after its owner let it go. A chosen
- * item acts only while its editor lives and still edits the source the menu listed; a
- * menu left open over a source that is then destroyed does nothing. Message thread only.
+ * The menu it builds does not need it: every item holds the source it lists, so the
+ * builder may be owned in any way and destroyed while its menu is open. A chosen item
+ * acts only while its editor lives and still edits the source the menu listed; a menu
+ * left open over a source that is then destroyed does nothing. Message thread only.
  */
-struct DiscreteParamMenuBuilder : std::enable_shared_from_this<DiscreteParamMenuBuilder>
+struct DiscreteParamMenuBuilder
 {
     enum struct MenuMode : int32_t
     {
@@ -59,7 +59,7 @@ struct DiscreteParamMenuBuilder : std::enable_shared_from_this<DiscreteParamMenu
 struct HasDiscreteParamMenuBuilder
 {
     /** Null unless a client installs one. */
-    std::shared_ptr<DiscreteParamMenuBuilder> popupMenuBuilder;
+    std::unique_ptr<DiscreteParamMenuBuilder> popupMenuBuilder;
 
   protected:
     ~HasDiscreteParamMenuBuilder() = default;
