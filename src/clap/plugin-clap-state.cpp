@@ -21,7 +21,6 @@ constexpr int readyPolls{5};
 constexpr auto readyPollSleep{std::chrono::milliseconds(4)};
 /** A stream that keeps taking nothing is broken: the save gives up rather than spin. */
 constexpr int emptyWritesTolerated{16};
-constexpr uint64_t readChunk{256};
 
 /** Writes all of `bytes`; false on a write error or a stream that stops taking bytes. */
 bool writeAll(const clap_ostream_t *stream, const std::string &bytes)
@@ -47,21 +46,19 @@ bool writeAll(const clap_ostream_t *stream, const std::string &bytes)
 }
 
 /**
- * Reads the stream to its end or its first error, in chunks of 256 bytes; stops
- * once more than `limit` bytes have come, since the reader refuses such a text.
+ * The text of a saved state: the bytes up to the NUL that ends it, or to the stream's
+ * end or first error. Not one byte past the NUL is read: a host may keep its own data
+ * behind ours in the same stream, and a CLAP stream cannot seek back, so the text is
+ * read a byte at a time. Stops once more than `limit` bytes have come, since the
+ * reader refuses such a text.
  */
-std::string readAll(const clap_istream_t *stream, size_t limit)
+std::string readText(const clap_istream_t *stream, size_t limit)
 {
-    std::string data;
-    char chunk[readChunk];
-    while (data.size() <= limit)
-    {
-        const auto n = stream->read(stream, chunk, readChunk);
-        if (n <= 0)
-            break;
-        data.append(chunk, std::min(static_cast<uint64_t>(n), readChunk));
-    }
-    return data;
+    std::string text;
+    char byte{0};
+    while (text.size() <= limit && stream->read(stream, &byte, 1) == 1 && byte != '\0')
+        text.push_back(byte);
+    return text;
 }
 } // namespace
 
@@ -104,14 +101,12 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
 {
     try
     {
-        // The text and the NUL after it.
-        const auto data = readAll(stream, Patch::maxTextBytes + 1);
-        if (data.empty())
+        const auto text = readText(stream, Patch::maxTextBytes);
+        if (text.empty())
             return false;
 
         auto loaded = std::make_unique<Patch>();
-        // The saved bytes end with a NUL: the text is what precedes it.
-        const auto result = loaded->fromState(data.c_str());
+        const auto result = loaded->fromState(text);
         if (result != ovk::plugininfra::patch_support::StateReadResult::Accepted)
         {
             PLENNA_LOG("State not loaded: {}", ovk::plugininfra::patch_support::toString(result));
@@ -138,6 +133,7 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
         // While active the values read from now on are the loaded ones (what was sent
         // answers until the engine has applied it), and the engine asks for the rescan
         // once they have landed.
+        askForRestartIfLatencyChanged();
         return true;
     }
     catch (...)

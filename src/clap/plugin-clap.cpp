@@ -81,18 +81,32 @@ bool Plenna::activate(double sampleRate, uint32_t, uint32_t) noexcept
 {
     engine->setSampleRate(sampleRate);
     engine->diagnostics.print();
+    // The engine takes what was sent before its first control block, so the latency
+    // follows what the main thread sees now.
+    restartAskedFor.reset();
+    if (const auto latency = latencyWanted(); latency != activeLatency)
+    {
+        activeLatency = latency;
+        _host.latencyChanged();
+    }
     return true;
 }
 
 clap_process_status Plenna::process(const clap_process_t *process) noexcept
 {
-    return engine->process(process, blockPos,
-                           [this](const clap_event_header_t *e) { handleEvent(e); });
+    const auto status = engine->process(process, blockPos,
+                                        [this](const clap_event_header_t *e) { handleEvent(e); });
+    noticeOversampleChange();
+    return status;
 }
 
 void Plenna::reset() noexcept {}
 
-void Plenna::onMainThread() noexcept { engine->onMainThread(); }
+void Plenna::onMainThread() noexcept
+{
+    engine->onMainThread();
+    askForRestartIfLatencyChanged();
+}
 
 const void *Plenna::extension(const char *id) noexcept
 {
@@ -206,6 +220,7 @@ void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events
         handleEvent(evt);
     }
     engine->processUIQueue(out);
+    noticeOversampleChange();
     // While inactive no control block runs the glides: a flushed value would
     // otherwise sit as a target that get_value never shows and activate drops.
     if (!isActive())

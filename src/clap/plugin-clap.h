@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <clap/clap.h>
 #include <clap/ext/plugin-info-as-vst3.h>
@@ -48,6 +49,14 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
                public ovk::clap_juce_shim::EditorProvider
 {
   public:
+    /**
+     * The delay, in host samples, that oversampling adds: the half-band filters up and
+     * down delay the signal by about 3.5 samples (3.48 to 3.54 across the audible band),
+     * and an impulse comes out at its largest 4 samples late; a host can shift whole
+     * samples only.
+     */
+    static constexpr uint32_t oversamplingLatency{4};
+
     explicit Plenna(const clap_host_t *host);
     ~Plenna() override;
 
@@ -79,6 +88,9 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
     void reset() noexcept override;
     void onMainThread() noexcept override;
     const void *extension(const char *id) noexcept override;
+
+    bool implementsLatency() const noexcept override { return true; }
+    uint32_t latencyGet() const noexcept override { return activeLatency; }
 
     bool implementsState() const noexcept override { return true; }
     bool stateSave(const clap_ostream_t *stream) noexcept override;
@@ -144,7 +156,33 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
     bool handleEvent(const clap_event_header_t *evt) noexcept;
     Param *findParam(clap_id paramId) const noexcept;
 
+    /**
+     * The latency the patch asks for as the main thread sees it (what was sent to the
+     * engine counts even before the engine took it): oversamplingLatency with Oversample
+     * on, else 0. Main thread.
+     */
+    uint32_t latencyWanted() const noexcept;
+    /**
+     * While active, asks the host for a restart once the latency wanted differs from
+     * the one the last activate took: CLAP lets the latency change only in activate.
+     * Called from the main-thread paths that may change Oversample or see its change
+     * (state load, the editor's timer, the main-thread callback). Main thread.
+     */
+    void askForRestartIfLatencyChanged() noexcept;
+    /**
+     * After the engine ran (process, or a flush): asks for a main-thread callback when
+     * the engine's Oversample crossed to the other side, so that the main thread sees
+     * the change even when nothing else calls it. Thread that drives the engine.
+     */
+    void noticeOversampleChange() noexcept;
+
     static const clap_plugin_as_vst3_t v3p;
+    /** The latency the last activate took, in samples. Main thread. */
+    uint32_t activeLatency{0};
+    /** The latency a restart was asked for and the host has not yet restarted with. Main thread. */
+    std::optional<uint32_t> restartAskedFor;
+    /** Oversample as the engine had it after its last run. Thread that drives the engine. */
+    bool engineOversample{false};
     /** Core event types already reported as unknown: a host may send one in every block. */
     std::bitset<65536> reportedEventTypes;
 };

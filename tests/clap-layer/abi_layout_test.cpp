@@ -230,6 +230,9 @@ PIN_OFFSET(clap_host_gui_t, request_show, 16);
 PIN_OFFSET(clap_host_gui_t, request_hide, 24);
 PIN_OFFSET(clap_host_gui_t, closed, 32);
 
+PIN_SIZE(clap_plugin_latency_t, 8);
+PIN_SIZE(clap_host_latency_t, 8);
+
 PIN_SIZE(clap_plugin_timer_support_t, 8);
 PIN_SIZE(clap_host_timer_support_t, 16);
 PIN_OFFSET(clap_host_timer_support_t, unregister_timer, 8);
@@ -302,6 +305,7 @@ TEST(ClapAbi, IdentifierTextsAndNumbers)
         {CLAP_EXT_PARAMS, "clap.params"},
         {CLAP_EXT_STATE, "clap.state"},
         {CLAP_EXT_GUI, "clap.gui"},
+        {CLAP_EXT_LATENCY, "clap.latency"},
         {CLAP_EXT_TIMER_SUPPORT, "clap.timer-support"},
         {CLAP_EXT_POSIX_FD_SUPPORT, "clap.posix-fd-support"},
         {CLAP_EXT_LOG, "clap.log"},

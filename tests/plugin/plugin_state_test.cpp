@@ -258,6 +258,24 @@ TEST_F(StateTest, LongStatesAreReadWholeAndHugeOrDeepOnesRefused)
     }
 }
 
+TEST_F(StateTest, LoadReadsNoBytePastTheNulThatEndsTheState)
+{
+    // A host may keep its own data behind ours in one stream, and CLAP streams cannot
+    // seek back.
+    auto bytes = stateOf(textWith(mixId, 0.4f));
+    const auto ours = bytes.size();
+    const std::string hostData = "host's own data";
+    bytes.insert(bytes.end(), hostData.begin(), hostData.end());
+    for (const auto &knobs : {StreamKnobs{}, StreamKnobs{.maxChunk = 100}})
+    {
+        plenna::testhost::MemoryIStream stream(bytes, knobs);
+        ASSERT_TRUE(plugin->loadState(stream));
+        EXPECT_EQ(stream.position(), ours);
+        flush();
+        EXPECT_EQ(plugin->paramValue(mixId), 0.4f);
+    }
+}
+
 TEST_F(StateTest, SaveGivesUpOnAStreamThatStopsTakingBytesOrFails)
 {
     plenna::testhost::MemoryOStream stalled(StreamKnobs{.stallAfter = 50});

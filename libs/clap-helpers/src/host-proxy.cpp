@@ -44,6 +44,10 @@ bool complete(const clap_host_state &e)
 {
     return e.mark_dirty;
 }
+bool complete(const clap_host_latency &e)
+{
+    return e.changed;
+}
 
 } // namespace
 
@@ -81,6 +85,7 @@ void HostProxy::init() noexcept
     lookUp(_hostPosixFdSupport, CLAP_EXT_POSIX_FD_SUPPORT);
     lookUp(_hostContextMenu, CLAP_EXT_CONTEXT_MENU, CLAP_EXT_CONTEXT_MENU_COMPAT);
     lookUp(_hostState, CLAP_EXT_STATE);
+    lookUp(_hostLatency, CLAP_EXT_LATENCY);
 }
 
 void HostProxy::requestRestart() const noexcept
@@ -218,6 +223,12 @@ void HostProxy::stateMarkDirty() const noexcept
 {
     if (_hostState)
         _hostState->mark_dirty(_host);
+}
+
+void HostProxy::latencyChanged() const noexcept
+{
+    if (_hostLatency)
+        _hostLatency->changed(_host);
 }
 
 } // namespace clap::helpers

@@ -89,6 +89,7 @@ struct PluginGlue
     static const clap_plugin_note_ports *notePortsTable() noexcept;
     static const clap_plugin_params *paramsTable() noexcept;
     static const clap_plugin_state *stateTable() noexcept;
+    static const clap_plugin_latency *latencyTable() noexcept;
     static const clap_plugin_gui *guiTable() noexcept;
     static const clap_plugin_timer_support *timerSupportTable() noexcept;
     static const clap_plugin_posix_fd_support *posixFdSupportTable() noexcept;

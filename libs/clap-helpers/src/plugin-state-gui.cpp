@@ -34,6 +34,21 @@ const clap_plugin_state *PluginGlue::stateTable() noexcept
     return &table;
 }
 
+const clap_plugin_latency *PluginGlue::latencyTable() noexcept
+{
+    static const clap_plugin_latency table{
+        [](const clap_plugin *plugin) noexcept -> uint32_t {
+            return G::guarded(plugin, "latency.get", uint32_t{0}, [](PluginCore &self) {
+                G::expect(self, "latency.get", Thread::Main);
+                if (self.checks(CheckingLevel::Minimal) && !self.isActive() && !self._isBeingActivated)
+                    CLAP_HELPERS_HOST_MISBEHAVING(self, "latency.get called while not active");
+                return self.latencyGet();
+            });
+        },
+    };
+    return &table;
+}
+
 const clap_plugin_timer_support *PluginGlue::timerSupportTable() noexcept
 {
     static const clap_plugin_timer_support table{

@@ -84,6 +84,13 @@ clap_plugin PluginGlue::pluginRecord() noexcept
                     return false;
                 }
             }
+            // Cleared however activate ends, a throw included.
+            struct BeingActivated
+            {
+                bool &flag;
+                ~BeingActivated() { flag = false; }
+            } beingActivated{self._isBeingActivated};
+            self._isBeingActivated = true;
             if (!self.activate(sampleRate, minFrames, maxFrames))
                 return false;
             self._minFrames = minFrames;
@@ -278,6 +285,8 @@ const void *PluginGlue::ownExtension(const PluginCore &self, const char *id) noe
         return self.implementsParams() ? paramsTable() : nullptr;
     if (is(id, CLAP_EXT_STATE))
         return self.implementsState() ? stateTable() : nullptr;
+    if (is(id, CLAP_EXT_LATENCY))
+        return self.implementsLatency() ? latencyTable() : nullptr;
     if (is(id, CLAP_EXT_GUI))
         return self.implementsGui() ? guiTable() : nullptr;
     if (is(id, CLAP_EXT_TIMER_SUPPORT))

@@ -205,9 +205,22 @@ std::optional<std::vector<uint8_t>> PluginInstance::saveState(StreamKnobs knobs)
 
 bool PluginInstance::loadState(std::vector<uint8_t> bytes, StreamKnobs knobs)
 {
-    auto state = extension<clap_plugin_state>(CLAP_EXT_STATE);
     MemoryIStream stream(std::move(bytes), knobs);
+    return loadState(stream);
+}
+
+bool PluginInstance::loadState(const MemoryIStream &stream)
+{
+    auto state = extension<clap_plugin_state>(CLAP_EXT_STATE);
     return state && state->load(_plugin, stream.clap());
+}
+
+std::optional<uint32_t> PluginInstance::latency() const
+{
+    auto latency = extension<clap_plugin_latency>(CLAP_EXT_LATENCY);
+    if (!latency)
+        return std::nullopt;
+    return latency->get(_plugin);
 }
 
 } // namespace plenna::testhost

@@ -78,6 +78,8 @@ TestHost::TestHost() : _mainThread(std::this_thread::get_id())
 
     _hostState.mark_dirty = [](const clap_host *host) noexcept { ++from(host)._dirtyMarks; };
 
+    _hostLatency.changed = [](const clap_host *host) noexcept { ++from(host)._latencyChanges; };
+
     _hostGui.resize_hints_changed = [](const clap_host *) noexcept {};
     _hostGui.request_resize = [](const clap_host *host, uint32_t width, uint32_t height) noexcept {
         auto &self = from(host);
@@ -148,6 +150,7 @@ const void *TestHost::extension(const char *id) const noexcept
         {CLAP_EXT_THREAD_CHECK, &_hostThreadCheck},
         {CLAP_EXT_PARAMS, &_hostParams},
         {CLAP_EXT_STATE, &_hostState},
+        {CLAP_EXT_LATENCY, &_hostLatency},
         {CLAP_EXT_GUI, &_hostGui},
         {CLAP_EXT_TIMER_SUPPORT, &_hostTimerSupport},
         {CLAP_EXT_POSIX_FD_SUPPORT, &_hostPosixFdSupport},

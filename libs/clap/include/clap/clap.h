@@ -26,6 +26,7 @@
 #include "ext/audio-ports.h"
 #include "ext/context-menu.h"
 #include "ext/gui.h"
+#include "ext/latency.h"
 #include "ext/log.h"
 #include "ext/note-ports.h"
 #include "ext/params.h"

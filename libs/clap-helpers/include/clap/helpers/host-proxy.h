@@ -90,6 +90,11 @@ class HostProxy
     bool canUseState() const noexcept { return _hostState != nullptr; }
     void stateMarkDirty() const noexcept;
 
+    // clap.latency
+    bool canUseLatency() const noexcept { return _hostLatency != nullptr; }
+    /** Main thread, only from inside the plug-in's activate. */
+    void latencyChanged() const noexcept;
+
   private:
     template <typename T> void lookUp(const T *&slot, const char *id, const char *compatId = nullptr) noexcept;
 
@@ -102,6 +107,7 @@ class HostProxy
     const clap_host_posix_fd_support *_hostPosixFdSupport{nullptr};
     const clap_host_context_menu *_hostContextMenu{nullptr};
     const clap_host_state *_hostState{nullptr};
+    const clap_host_latency *_hostLatency{nullptr};
 };
 
 } // namespace clap::helpers

@@ -65,6 +65,11 @@ class PluginCore
     virtual bool stateSave(const clap_ostream *stream) { return false; }
     virtual bool stateLoad(const clap_istream *stream) { return false; }
 
+    // clap.latency (main thread, while being activated or active)
+    virtual bool implementsLatency() const { return false; }
+    /** In samples; what the plug-in took in its last activate. */
+    virtual uint32_t latencyGet() const { return 0; }
+
     // clap.audio-ports (main thread; index < audioPortsCount(isInput))
     virtual bool implementsAudioPorts() const { return false; }
     virtual uint32_t audioPortsCount(bool isInput) const { return 0; }
@@ -143,6 +148,8 @@ class PluginCore
     const CheckingLevel _level;
 
     bool _wasInitialized{false};
+    /** Main thread: inside the override of activate, where the latency may change. */
+    bool _isBeingActivated{false};
     // Written on the main thread, read by checks on the audio thread.
     std::atomic<bool> _isActive{false};
     std::atomic<bool> _isProcessing{false};

@@ -87,6 +87,12 @@ class PluginInstance
     /** The saved bytes, or nothing when save answered false. */
     std::optional<std::vector<uint8_t>> saveState(StreamKnobs knobs = {}) const;
     bool loadState(std::vector<uint8_t> bytes, StreamKnobs knobs = {});
+    /** Loads from a stream of the test's, which shows how far the plug-in read. */
+    bool loadState(const MemoryIStream &stream);
+
+    // latency
+    /** What the plug-in's latency extension answers; nothing without the extension. */
+    std::optional<uint32_t> latency() const;
 
   private:
     TestHost &_host;

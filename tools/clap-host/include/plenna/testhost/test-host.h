@@ -21,7 +21,7 @@ namespace plenna::testhost
 
 /**
  * The host side of the ABI for tests: the clap_host record and the host
- * extensions log, thread-check, params, state, gui, timer-support and
+ * extensions log, thread-check, params, state, latency, gui, timer-support and
  * posix-fd-support. It records what the plug-in asks of it and leaves it to
  * the test to run callbacks, timers and descriptors (through PluginInstance).
  *
@@ -78,6 +78,9 @@ class TestHost
     // clap.state
     uint32_t dirtyMarks() const noexcept { return _dirtyMarks.load(); }
 
+    // clap.latency
+    uint32_t latencyChanges() const noexcept { return _latencyChanges.load(); }
+
     // clap.gui: the sizes the plug-in asked its window to take, in order. Each request
     // is granted at once and also goes to the resize handler, if one is set.
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests() const;
@@ -113,11 +116,13 @@ class TestHost
     std::atomic<uint32_t> _processRequests{0};
     std::atomic<uint32_t> _flushRequests{0};
     std::atomic<uint32_t> _dirtyMarks{0};
+    std::atomic<uint32_t> _latencyChanges{0};
 
     clap_host_log _hostLog;
     clap_host_thread_check _hostThreadCheck;
     clap_host_params _hostParams;
     clap_host_state _hostState;
+    clap_host_latency _hostLatency;
     clap_host_gui _hostGui;
     clap_host_timer_support _hostTimerSupport;
     clap_host_posix_fd_support _hostPosixFdSupport;
