@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -122,6 +126,7 @@ class Vst3AdapterModule : public ::testing::Test
     static inline TestPluginProbe *probe{nullptr};
     StandInRunLoop runLoop;
     RecordingHandler handler;
+    RecordingHandler2 handler2;
     IComponent *component{nullptr};
     IAudioProcessor *processor{nullptr};
     IEditController *controller{nullptr};
@@ -462,4 +467,213 @@ TEST_F(Vst3AdapterModule, NotesReachThePluginAtTheirSample)
     EXPECT_EQ(probe->lastKey, 62);
     EXPECT_EQ(probe->lastNoteTime, 9);
     EXPECT_EQ(probe->lastChannel, 2);
+}
+
+TEST_F(Vst3AdapterModule, ChangesOfThePluginsStateMarkTheHostProjectDirtyAndLoadsDoNot)
+{
+    controller->setComponentHandler(&handler2);
+    const std::vector<std::string> dirty{"dirty 1"};
+
+    // A change on the plug-in's main thread (as its editor makes them, in a timer) is
+    // told when the run loop's call returns.
+    probe->dirtyMarksOnTimer = 1;
+    runLoop.fireTimers();
+    EXPECT_EQ(handler2.calls, dirty);
+
+    // A callback the plug-in asked for from the audio thread runs at the next call of
+    // the host on the UI thread, with no run loop involved, and so does its change.
+    activate();
+    handler2.calls.clear();
+    probe->requestCallbackOnProcess = true;
+    probe->markDirtyOnMainThread = true;
+    std::thread audio(
+        [this]
+        {
+            Block block(16, 0.f, nullptr);
+            processor->process(block.data);
+        });
+    audio.join();
+    EXPECT_TRUE(handler2.calls.empty());
+    controller->getParameterCount();
+    EXPECT_EQ(handler2.calls, dirty);
+
+    // A state the host loads is its own: nothing to mark, by either entry point.
+    handler2.calls.clear();
+    probe->markDirtyOnLoad = true;
+    MemoryStream state;
+    ASSERT_EQ(component->getState(&state), kResultOk);
+    state.position = 0;
+    ASSERT_EQ(component->setState(&state), kResultOk);
+    state.position = 0;
+    ASSERT_EQ(controller->setComponentState(&state), kResultOk);
+    probe->markDirtyOnLoad = false;
+    for (const auto &call : handler2.calls)
+        EXPECT_EQ(call.find("dirty"), std::string::npos) << call;
+
+    // A host whose handler has no setDirty is simply not told.
+    controller->setComponentHandler(&handler);
+    probe->dirtyMarksOnTimer = 1;
+    runLoop.fireTimers();
+    EXPECT_EQ(probe->dirtyMarksOnTimer, 0);
+    EXPECT_TRUE(handler.calls.empty());
+}
+
+TEST_F(Vst3AdapterModule, AValueSetWhileProcessingReadsBackAtOnceAndReachesTheNextProcessCall)
+{
+    activate();
+    const int flushesBefore = probe->flushCalls;
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
+    // Processing is on: the audio thread may be inside process, so nothing is flushed here.
+    EXPECT_EQ(probe->flushCalls, flushesBefore);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5);
+
+    Block block(16, 1.f, nullptr);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(block.out[0][size_t(i)], 0.5f) << "sample " << i;
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5);
+    // Values the plug-in holds already are not sent again.
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    EXPECT_EQ(probe->flushCalls, flushesBefore);
+}
+
+TEST_F(Vst3AdapterModule, AProcessCallFindingTheUiThreadFlushingMissesAndKeepsItsEventsForTheNext)
+{
+    // Active with processing not switched on: a value set on the UI thread is flushed
+    // there, and a process call the host makes meanwhile must not reach the plug-in.
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    const int processBefore = probe->processCalls;
+    probe->holdFlush = true;
+
+    Block missed(16, 1.f, nullptr);
+    ParamChanges changes;
+    changes.add(modeParamId, 0, 1.0);
+    missed.data.inputParameterChanges = &changes;
+    tresult missedResult = kInternalError;
+    std::thread audio(
+        [&]
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!probe->inFlush && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            missedResult = processor->process(missed.data);
+            probe->holdFlush = false;
+        });
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
+    audio.join();
+
+    EXPECT_EQ(missedResult, kResultOk);
+    EXPECT_EQ(probe->processCalls, processBefore);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(missed.out[0][size_t(i)], 0.f) << "a missed call's output is silence, sample " << i;
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5) << "the flush went through";
+    EXPECT_DOUBLE_EQ(plainValue(modeParamId), 1) << "the missed change has not reached the plug-in yet";
+
+    Block next(16, 1.f, nullptr);
+    ASSERT_EQ(processor->process(next.data), kResultOk);
+    EXPECT_EQ(probe->processCalls, processBefore + 1);
+    EXPECT_DOUBLE_EQ(plainValue(modeParamId), 3) << "the next call brings it";
+    EXPECT_EQ(next.out[0][0], 0.5f);
+}
+
+TEST_F(Vst3AdapterModule, AStreamReadFailingWithBytesHandsTheBytesOverAndEndsThere)
+{
+    // Some hosts report a read that reaches the end of their data as failed, with the
+    // bytes it did move.
+    struct FailingAtTheEnd : MemoryStream
+    {
+        int reads{0};
+        tresult PLUGIN_API read(void *buffer, int32 numBytes, int32 *numBytesRead) override
+        {
+            ++reads;
+            MemoryStream::read(buffer, numBytes, numBytesRead);
+            return position == int64(bytes.size()) ? kResultFalse : kResultOk;
+        }
+    } state;
+    ParamChanges changes;
+    changes.add(gainParamId, 0, 0.125);
+    activate();
+    Block block(0, 0.f, &changes);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    ASSERT_EQ(component->getState(&state), kResultOk);
+    component->setActive(false);
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 1.0), kResultOk);
+
+    state.position = 0;
+    ASSERT_EQ(component->setState(&state), kResultOk);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.25);
+    EXPECT_EQ(state.reads, 1) << "after the failed read the plug-in sees the end, without asking the host again";
+}
+
+TEST_F(Vst3AdapterModule, AllocationFailureInSetupProcessingAnswersAnErrorAndKeepsTheSetUpBefore)
+{
+    // Under a small address-space limit (in a child process, which the limit cannot
+    // outlive), sizes that cannot be had fail; every check's outcome is a bit of the
+    // child's exit code.
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        const rlimit as{limit, limit};
+        int failures = pages > 0 && setrlimit(RLIMIT_AS, &as) == 0 ? 0 : 1;
+        // 100 million frames: the first buffer fits under the limit, the next do not.
+        for (int32 frames : {INT32_MAX, 100'000'000})
+        {
+            ProcessSetup huge{kRealtime, kSample32, frames, 96000};
+            if (processor->setupProcessing(huge) != kOutOfMemory)
+                failures |= 2;
+        }
+        if (component->setActive(true) != kResultOk)
+            failures |= 4;
+        Block block(maxBlock, 1.f, nullptr);
+        if (processor->process(block.data) != kResultOk || block.out[0][maxBlock - 1] != 1.f)
+            failures |= 8;
+        block.data.numSamples = maxBlock + 1;
+        if (processor->process(block.data) != kInvalidArgument)
+            failures |= 16;
+        component->setActive(false);
+        std::fflush(nullptr);
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks: 1 limit, 2 error code, 4 activate, 8 process, 16 old size";
+}
+
+TEST_F(Vst3AdapterModule, EchoesOfValuesThePluginReportedDoNotPullItBack)
+{
+    // The plug-in reports gain 0.25 (normalised 0.125); its editor has moved on to 2
+    // by the time the host hands the reported value back, as the float it keeps.
+    activate();
+    probe->emitEdit = true;
+    Block block(16, 0.f, nullptr);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    ASSERT_FALSE(handler.calls.empty());
+    ParamChanges changes;
+    changes.add(gainParamId, 0, 1.0);
+    Block moved(0, 0.f, &changes);
+    ASSERT_EQ(processor->process(moved.data), kResultOk);
+
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 2);
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 2);
+    // Any other value is the host's own.
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
+    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5);
 }

@@ -3,13 +3,18 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 
-// The built plenna-multi module through the VST3 interfaces: its pinned class id
-// and a process call that carries parameter changes only.
+// The built plenna-multi module through the VST3 interfaces: its pinned class id,
+// process calls that carry parameter changes only, values set outside process,
+// the latency and tail it reports, and how it reads its state.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../plugin/every_value_patch.h"
@@ -23,19 +28,22 @@ using namespace plenna_tests;
 
 namespace
 {
+constexpr ParamID mixId{2};
+constexpr ParamID oversampleId{1009};
+
 /**
- * Plenna from the module, initialized with `context` and processing at 48 kHz in
- * 256-frame blocks, as a host runs it; stopped and released at the end. Whatever
- * the host hands the instance (context, component handler) must outlive it.
+ * Plenna from the module, initialized with `context`, set up for 48 kHz and
+ * 256-frame blocks and inactive; stopped, deactivated and released at the end.
+ * Whatever the host hands the instance (context, component handler) must outlive it.
  */
-struct ProcessingPlenna
+struct PlennaInstance
 {
     IComponent *component{nullptr};
     IAudioProcessor *processor{nullptr};
     IEditController *controller{nullptr};
 
-    ProcessingPlenna(Vst3Module &module, FUnknown *context) { start(module, context); }
-    ~ProcessingPlenna()
+    PlennaInstance(Vst3Module &module, FUnknown *context) { start(module, context); }
+    ~PlennaInstance()
     {
         if (processor)
         {
@@ -50,6 +58,23 @@ struct ProcessingPlenna
                 i->release();
     }
 
+    /** Activates, and with `processing` switches processing on, as a host does before its process calls. */
+    void activate(bool processing)
+    {
+        ASSERT_EQ(component->setActive(true), kResultOk);
+        if (processing)
+        {
+            ASSERT_EQ(processor->setProcessing(true), kResultOk);
+        }
+    }
+    /** A host's restart: processing off, deactivate, activate, processing on. */
+    void restart()
+    {
+        processor->setProcessing(false);
+        ASSERT_EQ(component->setActive(false), kResultOk);
+        activate(true);
+    }
+
   private:
     void start(Vst3Module &module, FUnknown *context)
     {
@@ -61,16 +86,50 @@ struct ProcessingPlenna
         ASSERT_EQ(component->initialize(context), kResultOk);
         controller = query<IEditController>(component);
         ASSERT_NE(controller, nullptr);
-        auto *p = query<IAudioProcessor>(component);
-        ASSERT_NE(p, nullptr);
+        processor = query<IAudioProcessor>(component);
+        ASSERT_NE(processor, nullptr);
         ProcessSetup setup{kRealtime, kSample32, 256, 48000};
-        ASSERT_EQ(p->setupProcessing(setup), kResultOk);
-        ASSERT_EQ(component->setActive(true), kResultOk);
-        // From here on the destructor stops processing and deactivates.
-        processor = p;
-        ASSERT_EQ(processor->setProcessing(true), kResultOk);
+        ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     }
 };
+
+/** Plenna processing, as a host runs it. */
+struct ProcessingPlenna : PlennaInstance
+{
+    ProcessingPlenna(Vst3Module &module, FUnknown *context) : PlennaInstance(module, context) { activate(true); }
+};
+
+/** The state bytes of a patch of pass-through filters with Oversample `on`: the text and its NUL. */
+std::vector<char> passThroughState(bool oversample)
+{
+    quorvel::plenna::Patch p;
+    p.routingNode.oversample.value = oversample ? 1.f : 0.f;
+    for (auto &filter : p.filterNodes)
+    {
+        filter.filterModel = ovk::filtersplusplus::FilterModel::None;
+        filter.filterConfig = {};
+    }
+    const auto text = p.toState();
+    std::vector<char> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+/** The value parameter `id` has in a saved state's text; NaN when it is not there. */
+double savedValue(const std::vector<char> &state, ParamID id)
+{
+    const std::string text(state.begin(), state.end());
+    const auto key = "<p id=\"" + std::to_string(id) + "\" v=\"";
+    const auto at = text.find(key);
+    return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
+}
+
+std::vector<char> stateOf(IComponent *component)
+{
+    MemoryStream stream;
+    EXPECT_EQ(component->getState(&stream), kResultOk);
+    return stream.bytes;
+}
 
 /** One 256-frame stereo block of silence, in and out in place. */
 struct StereoBlock
@@ -91,6 +150,24 @@ struct StereoBlock
         data.outputs = &out;
     }
 };
+
+/**
+ * The delay of the output behind the input in whole samples: where an impulse comes
+ * out at its largest. A silent block first lets a new Oversample setting take hold,
+ * which it does from the call after the one that brings it.
+ */
+int measuredDelay(IAudioProcessor *processor)
+{
+    StereoBlock silent;
+    EXPECT_EQ(processor->process(silent.data), kResultOk);
+    StereoBlock block;
+    constexpr int at{16};
+    block.left[at] = block.right[at] = 1.f;
+    EXPECT_EQ(processor->process(block.data), kResultOk);
+    const auto peak = std::max_element(block.left.begin(), block.left.end(),
+                                       [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    return int(peak - block.left.begin()) - at;
+}
 } // namespace
 
 TEST(Vst3PlennaModule, AnnouncesPlennaUnderThePinnedClassId)
@@ -188,4 +265,148 @@ TEST(Vst3PlennaModule, AStateSetWhileProcessingReadsBackAtOnceAndIsAnnouncedOnce
     constexpr ParamID mix{2};
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(mix),
                      controller->plainParamToNormalized(mix, expected.paramMap.at(mix)->value.load()));
+}
+
+TEST(Vst3PlennaModule, AValueTheHostSetsOutsideProcessIsWhatItReadsAndSavesAtOnce)
+{
+    // Each way a host sets Mix to 0.3 without audio running past it.
+    struct Case
+    {
+        const char *what;
+        std::function<void(PlennaInstance &)> set;
+        /** What the host does before it saves; while processing, process calls come. */
+        std::function<void(PlennaInstance &)> beforeSave{[](PlennaInstance &) {}};
+    } cases[] = {
+        {"set while inactive", [](PlennaInstance &p) { p.controller->setParamNormalized(mixId, 0.3); }},
+        {"set while active with processing off",
+         [](PlennaInstance &p)
+         {
+             p.activate(false);
+             p.controller->setParamNormalized(mixId, 0.3);
+         }},
+        {"flushed by a process call of no samples, transport stopped",
+         [](PlennaInstance &p)
+         {
+             p.activate(true);
+             ParamChanges changes;
+             changes.add(mixId, 0, 0.3);
+             ProcessData data{};
+             data.symbolicSampleSize = kSample32;
+             data.inputParameterChanges = &changes;
+             EXPECT_EQ(p.processor->process(data), kResultOk);
+         }},
+        {"set while processing, no process call since",
+         [](PlennaInstance &p)
+         {
+             p.activate(true);
+             p.controller->setParamNormalized(mixId, 0.3);
+         },
+         [](PlennaInstance &p)
+         {
+             StereoBlock block;
+             EXPECT_EQ(p.processor->process(block.data), kResultOk);
+         }},
+    };
+    Vst3Module module(PLENNA_VST3_FILE);
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlennaInstance plenna(module, nullptr);
+        ASSERT_NE(plenna.processor, nullptr);
+        c.set(plenna);
+        EXPECT_NEAR(plenna.controller->getParamNormalized(mixId), 0.3, 1e-6);
+        c.beforeSave(plenna);
+        EXPECT_NEAR(savedValue(stateOf(plenna.component), mixId), 0.3, 1e-6);
+        EXPECT_NEAR(plenna.controller->getParamNormalized(mixId), 0.3, 1e-6);
+    }
+}
+
+TEST(Vst3PlennaModule, ReportsTheDelayOversampleAddsAndAnInfiniteTail)
+{
+    Vst3Module module(PLENNA_VST3_FILE);
+    for (const bool oversample : {false, true})
+    {
+        SCOPED_TRACE(oversample ? "Oversample on" : "Oversample off");
+        RecordingHandler handler;
+        PlennaInstance plenna(module, nullptr);
+        ASSERT_NE(plenna.processor, nullptr);
+        plenna.controller->setComponentHandler(&handler);
+        // Resonance and feedback ring on, and the noise source sounds on silence.
+        EXPECT_EQ(plenna.processor->getTailSamples(), kInfiniteTail);
+
+        MemoryStream state;
+        state.bytes = passThroughState(oversample);
+        ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+        handler.restartFlags = 0;
+        plenna.activate(true);
+        const int latency = int(plenna.processor->getLatencySamples());
+        EXPECT_EQ(latency, oversample ? 4 : 0);
+        EXPECT_EQ(bool(handler.restartFlags & kLatencyChanged), oversample) << "told when it changed";
+        EXPECT_EQ(measuredDelay(plenna.processor), latency);
+        plenna.controller->setComponentHandler(nullptr);
+    }
+}
+
+TEST(Vst3PlennaModule, OversampleSwitchedWhileActiveAsksForARestartAfterWhichTheNewLatencyHolds)
+{
+    // No run loop, as a host gives none with the editor closed: the next call of the
+    // host on its UI thread carries the plug-in's request.
+    Vst3Module module(PLENNA_VST3_FILE);
+    RecordingHandler handler;
+    ProcessingPlenna plenna(module, nullptr);
+    ASSERT_NE(plenna.processor, nullptr);
+    plenna.controller->setComponentHandler(&handler);
+    MemoryStream state;
+    state.bytes = passThroughState(false);
+    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+    ASSERT_EQ(plenna.processor->getLatencySamples(), 0u);
+    handler.restartFlags = 0;
+
+    // Switched on by the host in its process calls, on its audio thread.
+    std::thread audio(
+        [&]
+        {
+            ParamChanges changes;
+            changes.add(oversampleId, 0, 1.0);
+            StereoBlock block;
+            block.data.inputParameterChanges = &changes;
+            EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
+            block.data.inputParameterChanges = nullptr;
+            for (int n = 0; n < 4; ++n)
+                EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
+        });
+    audio.join();
+    EXPECT_EQ(handler.restartFlags, 0);
+    plenna.controller->getParameterCount();
+    EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
+    EXPECT_EQ(plenna.processor->getLatencySamples(), 0u) << "until the host restarts the plug-in";
+    plenna.restart();
+    EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
+    EXPECT_EQ(measuredDelay(plenna.processor), 4);
+
+    // Switched off by a state the host loads while active: asked for at once.
+    handler.restartFlags = 0;
+    state.position = 0;
+    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+    EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
+    plenna.restart();
+    EXPECT_EQ(plenna.processor->getLatencySamples(), 0u);
+    EXPECT_EQ(measuredDelay(plenna.processor), 0);
+    plenna.controller->setComponentHandler(nullptr);
+}
+
+TEST(Vst3PlennaModule, AStateLoadReadsNoBytePastTheNulThatEndsIt)
+{
+    // A host that keeps its own data behind ours in the same stream finds it unread.
+    Vst3Module module(PLENNA_VST3_FILE);
+    PlennaInstance plenna(module, nullptr);
+    ASSERT_NE(plenna.component, nullptr);
+    MemoryStream state;
+    state.bytes = passThroughState(true);
+    const auto ours = int64(state.bytes.size());
+    const std::string hostData = "host's own data";
+    state.bytes.insert(state.bytes.end(), hostData.begin(), hostData.end());
+    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+    EXPECT_EQ(state.position, ours);
+    EXPECT_DOUBLE_EQ(plenna.controller->getParamNormalized(oversampleId), 1.0);
 }

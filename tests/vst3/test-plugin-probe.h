@@ -25,10 +25,18 @@ struct TestPluginProbe
     // Set by a test: the next process or flush reports an edit of the gain to 0.25
     // (gesture begin, value, gesture end).
     std::atomic<bool> emitEdit{false};
-    // Set by a test: the next timer asks the host for a main-thread callback.
-    std::atomic<bool> requestCallbackOnTimer{false};
+    // Set by a test: the next timer, or process call, asks the host for a main-thread callback.
+    std::atomic<bool> requestCallbackOnTimer{false}, requestCallbackOnProcess{false};
     // Set by a test: the next main-thread callback asks the host to rescan values.
     std::atomic<bool> rescanOnMainThread{false};
+    // Set by a test: each timer (up to this many) tells the host the state changed.
+    std::atomic<int> dirtyMarksOnTimer{0};
+    // Set by a test: the next main-thread callback tells the host the state changed.
+    std::atomic<bool> markDirtyOnMainThread{false};
+    // Set by a test: state loads tell the host the state changed.
+    std::atomic<bool> markDirtyOnLoad{false};
+    // Set by a test: a flush waits (at most 20 s) until the test clears it, with inFlush up meanwhile.
+    std::atomic<bool> holdFlush{false}, inFlush{false};
     int pipeWrite{-1}; // write a byte here to wake the plug-in's registered descriptor
 
     // Notes from the note port ("Notes", 4 MIDI channels by the plugin-info-as-vst3 extension).

@@ -5,14 +5,17 @@
 
 // A small CLAP plug-in (stereo gain with a continuous and a stepped parameter)
 // that the adapter tests wrap as VST3. It uses every host service the adapter
-// offers: params (rescan, flush), timers, file descriptors, main-thread callbacks.
+// offers: params (rescan, flush), state (mark dirty), timers, file descriptors,
+// main-thread callbacks.
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
@@ -71,6 +74,8 @@ struct TestPlugin
         auto v = reinterpret_cast<const clap_event_param_value_t *>(e);
         (v->param_id == gainParamId ? gain : mode) = v->value;
     }
+
+    void markDirty() const { hostExt<clap_host_state_t>(CLAP_EXT_STATE)->mark_dirty(host); }
 
     void maybeEmitEdit(const clap_output_events_t *out)
     {
@@ -180,10 +185,15 @@ const clap_plugin_params_t params{
     [](const clap_plugin_t *p, const clap_input_events_t *in, const clap_output_events_t *out)
     {
         auto &self = TestPlugin::of(p);
+        probe.inFlush = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (probe.holdFlush && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         for (uint32_t i = 0; i < in->size(in); ++i)
             self.apply(in->get(in, i));
         self.maybeEmitEdit(out);
         ++probe.flushCalls;
+        probe.inFlush = false;
     }};
 
 constexpr char stateMagic[4] = {'T', 'G', 'S', '1'};
@@ -219,6 +229,8 @@ const clap_plugin_state_t state{[](const clap_plugin_t *p, const clap_ostream_t 
                                     auto hostParams = self.hostExt<clap_host_params_t>(CLAP_EXT_PARAMS);
                                     hostParams->rescan(self.host, CLAP_PARAM_RESCAN_VALUES);
                                     hostParams->request_flush(self.host);
+                                    if (probe.markDirtyOnLoad)
+                                        self.markDirty();
                                     return true;
                                 }};
 
@@ -228,6 +240,11 @@ const clap_plugin_timer_support_t timerSupport{
         ++probe.timerCalls;
         if (probe.requestCallbackOnTimer.exchange(false))
             TestPlugin::of(p).host->request_callback(TestPlugin::of(p).host);
+        if (probe.dirtyMarksOnTimer > 0)
+        {
+            --probe.dirtyMarksOnTimer;
+            TestPlugin::of(p).markDirty();
+        }
     }};
 
 const clap_plugin_posix_fd_support_t fdSupport{[](const clap_plugin_t *p, int fd, clap_posix_fd_flags_t)
@@ -254,7 +271,8 @@ const clap_plugin_t *createPlugin(const clap_host_t *host)
         probe.pipeWrite = fds[1];
         auto timers = self.hostExt<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
         auto fdHost = self.hostExt<clap_host_posix_fd_support_t>(CLAP_EXT_POSIX_FD_SUPPORT);
-        if (!timers || !fdHost || !self.hostExt<clap_host_params_t>(CLAP_EXT_PARAMS))
+        if (!timers || !fdHost || !self.hostExt<clap_host_params_t>(CLAP_EXT_PARAMS) ||
+            !self.hostExt<clap_host_state_t>(CLAP_EXT_STATE))
             return false;
         if (timers->register_timer(self.host, 10, &self.timerId))
             ++probe.activeTimers;
@@ -285,6 +303,8 @@ const clap_plugin_t *createPlugin(const clap_host_t *host)
     {
         auto &self = TestPlugin::of(p);
         ++probe.processCalls;
+        if (probe.requestCallbackOnProcess.exchange(false))
+            self.host->request_callback(self.host);
         if (proc->transport)
         {
             probe.transportFlags = proc->transport->flags;
@@ -333,11 +353,11 @@ const clap_plugin_t *createPlugin(const clap_host_t *host)
     p.on_main_thread = [](const clap_plugin_t *p)
     {
         ++probe.mainThreadCalls;
+        auto &self = TestPlugin::of(p);
         if (probe.rescanOnMainThread.exchange(false))
-        {
-            auto &self = TestPlugin::of(p);
             self.hostExt<clap_host_params_t>(CLAP_EXT_PARAMS)->rescan(self.host, CLAP_PARAM_RESCAN_VALUES);
-        }
+        if (probe.markDirtyOnMainThread.exchange(false))
+            self.markDirty();
     };
     return &p;
 }

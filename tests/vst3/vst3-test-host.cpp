@@ -173,6 +173,22 @@ tresult PLUGIN_API RecordingHandler::queryInterface(const TUID iid, void **obj)
     return *obj ? kResultOk : kNoInterface;
 }
 
+tresult PLUGIN_API RecordingHandler2::setDirty(TBool state)
+{
+    calls.push_back(fmt::format("dirty {}", int(state)));
+    return kResultOk;
+}
+
+tresult PLUGIN_API RecordingHandler2::queryInterface(const TUID iid, void **obj)
+{
+    if (FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler2::iid))
+    {
+        *obj = static_cast<Vst::IComponentHandler2 *>(this);
+        return kResultOk;
+    }
+    return RecordingHandler::queryInterface(iid, obj);
+}
+
 void StandInRunLoop::fireTimers()
 {
     const auto copy = timers;

@@ -105,6 +105,18 @@ class RecordingHandler : public Steinberg::Vst::IComponentHandler
     PLENNA_TEST_UNCOUNTED
 };
 
+/** A RecordingHandler that also offers IComponentHandler2, recording "dirty 1" for setDirty(true). */
+class RecordingHandler2 : public RecordingHandler, public Steinberg::Vst::IComponentHandler2
+{
+  public:
+    Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API startGroupEdit() override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API finishGroupEdit() override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void **obj) override;
+    PLENNA_TEST_UNCOUNTED
+};
+
 /** A Linux run loop that runs nothing by itself: the test fires timers and descriptors. */
 class StandInRunLoop : public Steinberg::Linux::IRunLoop
 {

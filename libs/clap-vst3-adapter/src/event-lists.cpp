@@ -22,10 +22,38 @@ InputEvents::InputEvents(uint32_t capacity) : events(capacity), order(capacity)
     };
 }
 
-void InputEvents::fill(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
-                       int32_t noteBuses, const ParamTable &params, uint32_t frames)
+void InputEvents::addEarlier(const InputEvents &earlier)
 {
-    count = 0;
+    for (uint32_t i = 0; i < earlier.count && count < events.size(); ++i)
+    {
+        events[count] = earlier.events[i];
+        events[count].header.time = 0;
+        order[count] = count;
+        ++count;
+    }
+}
+
+void InputEvents::addValue(const clap_param_info_t &info, double plain)
+{
+    if (count >= events.size())
+        return;
+    auto &e = events[count].param;
+    e = {};
+    e.header = {sizeof(e), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    e.param_id = info.id;
+    e.cookie = info.cookie;
+    e.note_id = -1;
+    e.port_index = -1;
+    e.channel = -1;
+    e.key = -1;
+    e.value = plain;
+    order[count] = count;
+    ++count;
+}
+
+void InputEvents::addHostEvents(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
+                                int32_t noteBuses, const ParamTable &params, uint32_t frames)
+{
     const int32_t lastFrame = frames > 0 ? int32_t(frames - 1) : 0;
     if (changes)
         addParamChanges(changes, params, lastFrame);
@@ -58,19 +86,8 @@ void InputEvents::addParamChanges(Steinberg::Vst::IParameterChanges *changes, co
             Steinberg::Vst::ParamValue normalized = 0;
             if (queue->getPoint(p, offset, normalized) != Steinberg::kResultOk)
                 continue;
-            auto &e = events[count].param;
-            e = {};
-            e.header = {sizeof(e), uint32_t(std::clamp(offset, 0, lastFrame)), CLAP_CORE_EVENT_SPACE_ID,
-                        CLAP_EVENT_PARAM_VALUE, 0};
-            e.param_id = info->id;
-            e.cookie = info->cookie;
-            e.note_id = -1;
-            e.port_index = -1;
-            e.channel = -1;
-            e.key = -1;
-            e.value = ParamTable::toPlain(*info, normalized);
-            order[count] = count;
-            ++count;
+            addValue(*info, ParamTable::toPlain(*info, normalized));
+            events[count - 1].header.time = uint32_t(std::clamp(offset, 0, lastFrame));
         }
     }
 }

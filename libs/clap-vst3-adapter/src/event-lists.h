@@ -26,16 +26,24 @@ class InputEvents
   public:
     explicit InputEvents(uint32_t capacity = 16384);
 
+    /** Empties the list. */
+    void start() { count = 0; }
+    /** Adds a parameter value at time 0 (a value the host set outside process). */
+    void addValue(const clap_param_info_t &info, double plain);
     /**
-     * Replaces the list with every point of `changes` as a plain parameter value
-     * (unknown ids skipped) and every note-on and note-off of `notes` whose bus
-     * index is below `noteBuses`, ordered by sample offset, events of one time
-     * keeping the host's order. Either source may be null. Offsets are clamped
-     * into [0, frames - 1].
+     * Adds the events of `earlier` (a list that never reached the plug-in) at time 0, in
+     * the order they were added there, which keeps each parameter's and each key's order.
      */
-    void fill(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
-              int32_t noteBuses, const ParamTable &params, uint32_t frames);
-    void clear() { count = 0; }
+    void addEarlier(const InputEvents &earlier);
+    /**
+     * Adds every point of `changes` as a plain parameter value (unknown ids skipped)
+     * and every note-on and note-off of `notes` whose bus index is below `noteBuses`,
+     * then orders the whole list by sample offset, events of one time keeping the
+     * order they were added in. Either source may be null. Offsets are clamped into
+     * [0, frames - 1].
+     */
+    void addHostEvents(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
+                       int32_t noteBuses, const ParamTable &params, uint32_t frames);
 
     const clap_input_events_t *list() const { return &clapList; }
     uint32_t size() const { return count; }

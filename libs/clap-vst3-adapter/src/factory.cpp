@@ -11,6 +11,7 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/vsttypes.h>
 
+#include "call-guard.h"
 #include "plugin-instance.h"
 #include "utf16.h"
 
@@ -129,6 +130,16 @@ uint32 PLUGIN_API Factory::release()
     return left;
 }
 
+int32 PLUGIN_API Factory::countClasses()
+{
+    return guarded(int32{0}, [this] { return int32(classes.size()); });
+}
+
+tresult PLUGIN_API Factory::setHostContext(FUnknown *)
+{
+    return guardedResult([] { return kResultOk; });
+}
+
 const Factory::ClassEntry *Factory::entry(int32 index) const
 {
     return index >= 0 && index < int32(classes.size()) ? &classes[size_t(index)] : nullptr;
@@ -136,14 +147,18 @@ const Factory::ClassEntry *Factory::entry(int32 index) const
 
 tresult PLUGIN_API Factory::getFactoryInfo(PFactoryInfo *info)
 {
-    if (!info)
-        return kInvalidArgument;
-    *info = {};
-    copyText(info->vendor, vendor);
-    copyText(info->url, url);
-    copyText(info->email, email);
-    info->flags = PFactoryInfo::kUnicode;
-    return kResultOk;
+    return guardedResult(
+        [&]
+        {
+            if (!info)
+                return kInvalidArgument;
+            *info = {};
+            copyText(info->vendor, vendor);
+            copyText(info->url, url);
+            copyText(info->email, email);
+            info->flags = PFactoryInfo::kUnicode;
+            return kResultOk;
+        });
 }
 
 namespace
@@ -160,58 +175,74 @@ template <typename Info> void fillClassIdentity(Info *info, const ClassId &cid)
 
 tresult PLUGIN_API Factory::getClassInfo(int32 index, PClassInfo *info)
 {
-    const auto *e = entry(index);
-    if (!e || !info)
-        return kInvalidArgument;
-    fillClassIdentity(info, e->cid);
-    copyText(info->name, e->name);
-    return kResultOk;
+    return guardedResult(
+        [&]
+        {
+            const auto *e = entry(index);
+            if (!e || !info)
+                return kInvalidArgument;
+            fillClassIdentity(info, e->cid);
+            copyText(info->name, e->name);
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API Factory::getClassInfo2(int32 index, PClassInfo2 *info)
 {
-    const auto *e = entry(index);
-    if (!e || !info)
-        return kInvalidArgument;
-    fillClassIdentity(info, e->cid);
-    copyText(info->name, e->name);
-    copyText(info->subCategories, e->subCategories);
-    copyText(info->vendor, e->vendor);
-    copyText(info->version, e->version);
-    copyText(info->sdkVersion, kVstVersionString);
-    return kResultOk;
+    return guardedResult(
+        [&]
+        {
+            const auto *e = entry(index);
+            if (!e || !info)
+                return kInvalidArgument;
+            fillClassIdentity(info, e->cid);
+            copyText(info->name, e->name);
+            copyText(info->subCategories, e->subCategories);
+            copyText(info->vendor, e->vendor);
+            copyText(info->version, e->version);
+            copyText(info->sdkVersion, kVstVersionString);
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API Factory::getClassInfoUnicode(int32 index, PClassInfoW *info)
 {
-    const auto *e = entry(index);
-    if (!e || !info)
-        return kInvalidArgument;
-    fillClassIdentity(info, e->cid);
-    copyText(info->subCategories, e->subCategories);
-    auto wide = [](auto &out, const std::string &text)
-    { utf8ToUtf16(text.c_str(), reinterpret_cast<char16_t *>(out), std::size(out)); };
-    wide(info->name, e->name);
-    wide(info->vendor, e->vendor);
-    wide(info->version, e->version);
-    wide(info->sdkVersion, kVstVersionString);
-    return kResultOk;
+    return guardedResult(
+        [&]
+        {
+            const auto *e = entry(index);
+            if (!e || !info)
+                return kInvalidArgument;
+            fillClassIdentity(info, e->cid);
+            copyText(info->subCategories, e->subCategories);
+            auto wide = [](auto &out, const std::string &text)
+            { utf8ToUtf16(text.c_str(), reinterpret_cast<char16_t *>(out), std::size(out)); };
+            wide(info->name, e->name);
+            wide(info->vendor, e->vendor);
+            wide(info->version, e->version);
+            wide(info->sdkVersion, kVstVersionString);
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API Factory::createInstance(FIDString cid, FIDString iid, void **obj)
 {
-    if (!obj)
-        return kInvalidArgument;
-    *obj = nullptr;
-    for (const auto &e : classes)
-    {
-        if (!cid || std::memcmp(cid, e.cid.data(), e.cid.size()) != 0)
-            continue;
-        auto *instance = new PluginInstance(clapFactory, e.pluginId);
-        const tresult result = instance->queryInterface(iid, obj);
-        instance->release();
-        return result;
-    }
-    return kNoInterface;
+    return guardedResult(
+        [&]() -> tresult
+        {
+            if (!obj)
+                return kInvalidArgument;
+            *obj = nullptr;
+            for (const auto &e : classes)
+            {
+                if (!cid || std::memcmp(cid, e.cid.data(), e.cid.size()) != 0)
+                    continue;
+                auto *instance = new PluginInstance(clapFactory, e.pluginId);
+                const tresult result = instance->queryInterface(iid, obj);
+                instance->release();
+                return result;
+            }
+            return kNoInterface;
+        });
 }
 } // namespace clapvst3

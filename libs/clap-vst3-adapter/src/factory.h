@@ -23,6 +23,7 @@ std::string subCategoriesForFeatures(const char *const *features);
  * module. Vendor, url and e-mail come from the plug-in's VST3 factory
  * information; per-plug-in VST3 information, when given, overrides the
  * defaults (class id from the plug-in id, sub-categories from its features).
+ * No exception leaves its entry points (see call-guard.h).
  */
 class Factory final : public Steinberg::IPluginFactory3
 {
@@ -34,7 +35,7 @@ class Factory final : public Steinberg::IPluginFactory3
     Steinberg::uint32 PLUGIN_API release() override;
 
     Steinberg::tresult PLUGIN_API getFactoryInfo(Steinberg::PFactoryInfo *info) override;
-    Steinberg::int32 PLUGIN_API countClasses() override { return Steinberg::int32(classes.size()); }
+    Steinberg::int32 PLUGIN_API countClasses() override;
     Steinberg::tresult PLUGIN_API getClassInfo(Steinberg::int32 index, Steinberg::PClassInfo *info) override;
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid,
                                                  void **obj) override;
@@ -42,10 +43,7 @@ class Factory final : public Steinberg::IPluginFactory3
                                                 Steinberg::PClassInfo2 *info) override;
     Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index,
                                                       Steinberg::PClassInfoW *info) override;
-    Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown *) override
-    {
-        return Steinberg::kResultOk;
-    }
+    Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown *) override;
 
   private:
     struct ClassEntry

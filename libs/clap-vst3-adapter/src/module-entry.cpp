@@ -7,6 +7,7 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
+#include "call-guard.h"
 #include "clap-module.h"
 #include "factory.h"
 
@@ -19,25 +20,33 @@ extern "C"
 {
     SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory *PLUGIN_API GetPluginFactory()
     {
-        if (!factory)
-        {
-            auto *module = clapvst3::ClapModule::instance();
-            if (!module)
-                return nullptr;
-            factory = new clapvst3::Factory(*module);
-        }
-        factory->addRef();
-        return factory;
+        return clapvst3::guarded(static_cast<Steinberg::IPluginFactory *>(nullptr),
+                                 []() -> Steinberg::IPluginFactory *
+                                 {
+                                     if (!factory)
+                                     {
+                                         auto *module = clapvst3::ClapModule::instance();
+                                         if (!module)
+                                             return nullptr;
+                                         factory = new clapvst3::Factory(*module);
+                                     }
+                                     factory->addRef();
+                                     return factory;
+                                 });
     }
 
     SMTG_EXPORT_SYMBOL bool ModuleEntry(void *) { return true; }
 
     SMTG_EXPORT_SYMBOL bool ModuleExit()
     {
-        if (factory)
-            factory->release();
-        factory = nullptr;
-        clapvst3::ClapModule::shutdown();
-        return true;
+        return clapvst3::guarded(false,
+                                 []
+                                 {
+                                     if (factory)
+                                         factory->release();
+                                     factory = nullptr;
+                                     clapvst3::ClapModule::shutdown();
+                                     return true;
+                                 });
     }
 }

@@ -24,7 +24,12 @@ PlugView::PlugView(PluginInstance &owner, const clap_plugin_t *plugin, const cla
 
 PlugView::~PlugView()
 {
-    destroyEditor();
+    owner.hostCall(false,
+                   [this]
+                   {
+                       destroyEditor();
+                       return true;
+                   });
     setFrame(nullptr);
     owner.viewGone(*this);
     owner.release();
@@ -50,7 +55,11 @@ uint32 PLUGIN_API PlugView::release()
 
 tresult PLUGIN_API PlugView::isPlatformTypeSupported(FIDString type)
 {
-    return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+    return owner.hostCallResult(
+        [&]
+        {
+            return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+        });
 }
 
 bool PlugView::ensureCreated()
@@ -72,71 +81,99 @@ void PlugView::destroyEditor()
 
 tresult PLUGIN_API PlugView::attached(void *parent, FIDString type)
 {
-    if (!parent || isPlatformTypeSupported(type) != kResultTrue || !ensureCreated())
-        return kResultFalse;
-    clap_window_t window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = reinterpret_cast<uintptr_t>(parent);
-    if (!gui->set_parent(plugin, &window))
-        return kResultFalse;
-    gui->show(plugin);
-    return kResultOk;
+    return owner.hostCallResult(
+        [&]
+        {
+            if (!parent || isPlatformTypeSupported(type) != kResultTrue || !ensureCreated())
+                return kResultFalse;
+            clap_window_t window{};
+            window.api = CLAP_WINDOW_API_X11;
+            window.x11 = reinterpret_cast<uintptr_t>(parent);
+            if (!gui->set_parent(plugin, &window))
+                return kResultFalse;
+            gui->show(plugin);
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API PlugView::removed()
 {
-    destroyEditor();
-    return kResultOk;
+    return owner.hostCallResult(
+        [&]
+        {
+            destroyEditor();
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API PlugView::getSize(ViewRect *size)
 {
-    uint32_t width = 0, height = 0;
-    if (!size || !ensureCreated() || !gui->get_size(plugin, &width, &height))
-        return kResultFalse;
-    *size = ViewRect(0, 0, int32(width), int32(height));
-    return kResultOk;
+    return owner.hostCallResult(
+        [&]
+        {
+            uint32_t width = 0, height = 0;
+            if (!size || !ensureCreated() || !gui->get_size(plugin, &width, &height))
+                return kResultFalse;
+            *size = ViewRect(0, 0, int32(width), int32(height));
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API PlugView::onSize(ViewRect *newSize)
 {
-    if (!newSize || !created || !plugin)
-        return kResultFalse;
-    const auto width = uint32_t(std::max(newSize->getWidth(), 0));
-    const auto height = uint32_t(std::max(newSize->getHeight(), 0));
-    return gui->set_size(plugin, width, height) ? kResultOk : kResultFalse;
+    return owner.hostCallResult(
+        [&]
+        {
+            if (!newSize || !created || !plugin)
+                return kResultFalse;
+            const auto width = uint32_t(std::max(newSize->getWidth(), 0));
+            const auto height = uint32_t(std::max(newSize->getHeight(), 0));
+            return gui->set_size(plugin, width, height) ? kResultOk : kResultFalse;
+        });
 }
 
 tresult PLUGIN_API PlugView::setFrame(IPlugFrame *newFrame)
 {
-    frame = newFrame;
-    // The frame's run loop lives no longer than the frame: the plug-in's timers and
-    // descriptors move onto it, and back off when the frame goes.
-    Linux::IRunLoop *loop = nullptr;
-    if (frame && frame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void **>(&loop)) != kResultOk)
-        loop = nullptr;
-    owner.useFrameRunLoop(loop);
-    if (loop)
-        loop->release();
-    return kResultOk;
+    return owner.hostCallResult(
+        [&]
+        {
+            frame = newFrame;
+            // The frame's run loop lives no longer than the frame: the plug-in's timers and
+            // descriptors move onto it, and back off when the frame goes.
+            Linux::IRunLoop *loop = nullptr;
+            if (frame && frame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void **>(&loop)) != kResultOk)
+                loop = nullptr;
+            owner.useFrameRunLoop(loop);
+            if (loop)
+                loop->release();
+            return kResultOk;
+        });
 }
 
 tresult PLUGIN_API PlugView::canResize()
 {
-    return ensureCreated() && gui->can_resize(plugin) ? kResultTrue : kResultFalse;
+    return owner.hostCallResult(
+        [&]
+        {
+            return ensureCreated() && gui->can_resize(plugin) ? kResultTrue : kResultFalse;
+        });
 }
 
 tresult PLUGIN_API PlugView::checkSizeConstraint(ViewRect *rect)
 {
-    if (!rect || !ensureCreated())
-        return kResultFalse;
-    auto width = uint32_t(std::max(rect->getWidth(), 0));
-    auto height = uint32_t(std::max(rect->getHeight(), 0));
-    if (!gui->adjust_size(plugin, &width, &height))
-        return kResultFalse;
-    rect->right = rect->left + int32(width);
-    rect->bottom = rect->top + int32(height);
-    return kResultOk;
+    return owner.hostCallResult(
+        [&]
+        {
+            if (!rect || !ensureCreated())
+                return kResultFalse;
+            auto width = uint32_t(std::max(rect->getWidth(), 0));
+            auto height = uint32_t(std::max(rect->getHeight(), 0));
+            if (!gui->adjust_size(plugin, &width, &height))
+                return kResultFalse;
+            rect->right = rect->left + int32(width);
+            rect->bottom = rect->top + int32(height);
+            return kResultOk;
+        });
 }
 
 bool PlugView::requestResize(uint32_t width, uint32_t height)

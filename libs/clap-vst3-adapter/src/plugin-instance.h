@@ -14,6 +14,7 @@
 
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/gui.h>
+#include <clap/ext/latency.h>
 #include <clap/ext/log.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
@@ -29,8 +30,10 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include "call-guard.h"
 #include "edit-ring.h"
 #include "event-lists.h"
+#include "host-values.h"
 #include "param-table.h"
 #include "plug-view.h"
 #include "run-loop-bridge.h"
@@ -82,9 +85,14 @@ class ControllerFacet : public Steinberg::Vst::IEditController
  *
  * Threads: VST3's UI thread is taken to be the thread that calls `initialize`;
  * it serves as the CLAP main thread. `process` runs on the host's audio thread.
- * The plug-in's requests (callback, flush, rescan) and its edits are carried
- * to the UI thread and done there: from the run loop's idle timer when the host
- * offers a run loop, and otherwise at the next UI-thread call from the host.
+ * The plug-in's requests (callback, flush, rescan, restart, dirty) and its edits
+ * are carried to the UI thread and done there when the host's call into the
+ * adapter returns (every entry point is a `hostCall`), or from the run loop's idle
+ * timer while the host offers a run loop: never from inside a call of the plug-in,
+ * which the host's answer (a restart, say) would re-enter.
+ *
+ * No exception leaves an entry point: what the plug-in or an allocation throws is
+ * logged and answered as a failure (see call-guard.h).
  */
 class PluginInstance final : public ComponentFacet,
                              public Steinberg::Vst::IAudioProcessor,
@@ -129,11 +137,16 @@ class PluginInstance final : public ComponentFacet,
     Steinberg::tresult PLUGIN_API getBusArrangement(Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
                                                     Steinberg::Vst::SpeakerArrangement &arr) override;
     Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
-    Steinberg::uint32 PLUGIN_API getLatencySamples() override { return 0; }
+    /** The latency the plug-in took when it was last activated; any thread. */
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
     Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup &setup) override;
     Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData &data) override;
-    Steinberg::uint32 PLUGIN_API getTailSamples() override { return Steinberg::Vst::kNoTail; }
+    /**
+     * Infinite: a CLAP plug-in ends its tail by what its process calls answer, and the
+     * adapter has no earlier word for it. Any thread.
+     */
+    Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
     // IProcessContextRequirements
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
@@ -153,7 +166,13 @@ class PluginInstance final : public ComponentFacet,
     normalizedParamToPlain(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized) override;
     Steinberg::Vst::ParamValue PLUGIN_API
     plainParamToNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue plainValue) override;
+    /** What the host set and the plug-in has not yet taken, else the plug-in's value. */
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    /**
+     * Carries the value into the plug-in, so that it reads and saves from the moment
+     * the call returns (see flushOnUiThread; otherwise the next process call takes it).
+     * UI thread; from another thread the value is left to the host's process call.
+     */
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler *handler) override;
@@ -162,41 +181,47 @@ class PluginInstance final : public ComponentFacet,
     // IUnitInfo: one unit per CLAP module path, no programs.
     Steinberg::int32 PLUGIN_API getUnitCount() override;
     Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo &info) override;
-    Steinberg::int32 PLUGIN_API getProgramListCount() override { return 0; }
+    Steinberg::int32 PLUGIN_API getProgramListCount() override { return constantAnswer(Steinberg::int32{0}); }
     Steinberg::tresult PLUGIN_API getProgramListInfo(Steinberg::int32, Steinberg::Vst::ProgramListInfo &) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
     Steinberg::tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID, Steinberg::int32,
                                                  Steinberg::Vst::String128) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
     Steinberg::tresult PLUGIN_API getProgramInfo(Steinberg::Vst::ProgramListID, Steinberg::int32,
                                                  Steinberg::Vst::CString, Steinberg::Vst::String128) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
     Steinberg::tresult PLUGIN_API hasProgramPitchNames(Steinberg::Vst::ProgramListID, Steinberg::int32) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
     Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID, Steinberg::int32,
                                                       Steinberg::int16, Steinberg::Vst::String128) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
-    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override { return Steinberg::Vst::kRootUnitId; }
-    Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID) override { return Steinberg::kResultOk; }
+    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override
+    {
+        return constantAnswer(Steinberg::Vst::kRootUnitId);
+    }
+    Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID) override
+    {
+        return constantAnswer(Steinberg::kResultOk);
+    }
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType, Steinberg::Vst::BusDirection,
                                                Steinberg::int32, Steinberg::int32,
                                                Steinberg::Vst::UnitID &) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
     Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32, Steinberg::int32, Steinberg::IBStream *) override
     {
-        return Steinberg::kResultFalse;
+        return constantAnswer(Steinberg::kResultFalse);
     }
 
     /**
@@ -211,6 +236,33 @@ class PluginInstance final : public ComponentFacet,
     void useFrameRunLoop(Steinberg::Linux::IRunLoop *loop);
     /** The view is being destroyed. */
     void viewGone(PlugView &gone);
+
+    /**
+     * One call of the host into the adapter (the instance's or its view's): runs
+     * `body` under `guarded`, and once the outermost such call on the UI thread is
+     * done, what the plug-in asked for meanwhile (runMainThreadWork).
+     */
+    template <typename R, typename Body>
+    R hostCall(R failure, Body &&body, std::source_location where = std::source_location::current()) noexcept
+    {
+        const R result = guarded(failure, [&] { return nested(body); }, where);
+        afterHostCall();
+        return result;
+    }
+    /** hostCall for an entry point whose answer never changes. */
+    template <typename R> R constantAnswer(R answer) noexcept
+    {
+        return hostCall(answer, [answer] { return answer; });
+    }
+    /** hostCall for entry points that answer a tresult (see guardedResult). */
+    template <typename Body>
+    Steinberg::tresult hostCallResult(Body &&body,
+                                      std::source_location where = std::source_location::current()) noexcept
+    {
+        const auto result = guardedResult([&] { return nested(body); }, where);
+        afterHostCall();
+        return result;
+    }
 
   protected:
     Steinberg::tresult setComponentStateBytes(Steinberg::IBStream *state) override;
@@ -232,6 +284,8 @@ class PluginInstance final : public ComponentFacet,
         bool main{false};
     };
 
+    /** Fills `host`, the record the plug-in knows the adapter by. */
+    void setUpHost();
     static PluginInstance &fromHost(const clap_host_t *host);
     RunLoopBridge::Callbacks runLoopCallbacks();
     // The host extensions the plug-in can ask for; members so they may reach private state.
@@ -239,6 +293,8 @@ class PluginInstance final : public ComponentFacet,
     static const clap_host_timer_support_t hostTimers;
     static const clap_host_posix_fd_support_t hostFds;
     static const clap_host_gui_t hostGui;
+    static const clap_host_state_t hostState;
+    static const clap_host_latency_t hostLatency;
 
     void rescanParams(clap_param_rescan_flags flags);
     void readPorts();
@@ -246,11 +302,50 @@ class PluginInstance final : public ComponentFacet,
     const clap_param_info_t *paramInfo(Steinberg::Vst::ParamID id) const;
 
     bool onUiThread() const;
-    /** UI thread: does what the plug-in asked for and hands its edits to the host. */
+    /** Runs `body` counted as a host call in progress on the UI thread. */
+    template <typename Body> auto nested(Body &body)
+    {
+        struct Depth
+        {
+            PluginInstance &self;
+            const bool counted;
+            ~Depth()
+            {
+                if (counted)
+                    --self.callDepth;
+            }
+        } depth{*this, onUiThread()};
+        if (depth.counted)
+            ++callDepth;
+        return body();
+    }
+    void afterHostCall() noexcept;
+    /**
+     * UI thread, outside every call of the host and of the plug-in: does what the
+     * plug-in asked for (callback, flush), hands its edits to the host and tells the
+     * host of restarts and of a changed state.
+     */
     void runMainThreadWork();
     void deliverEdits();
     void requestRestart(Steinberg::int32 flags);
     void stopProcessing();
+    /** Sizes the audio-thread scratch for blocks of `frames`; throws, changing nothing, when memory runs out. */
+    void prepareBuffers(uint32_t frames);
+
+    /**
+     * UI thread: a flush of the values the host set (and whatever the plug-in asked a
+     * flush for) when no audio call can run one: while inactive, or while active with
+     * processing not switched on by the host and no process call in flight; the gate
+     * keeps the next process call off the plug-in meanwhile. False when it could not
+     * (the values then wait for the next process call).
+     */
+    bool flushOnUiThread();
+    /** The flush itself, on the thread that holds the plug-in's flush and process. */
+    void flushHostValues();
+    /** The values the host set and the plug-in has not taken, added to the input events. */
+    void takeHostValues();
+    /** UI thread, while inactive: the parameter table and everything sized by it. */
+    void loadParams();
 
     /** Audio thread: CLAP buffers over the host's; missing or inactive inputs read silence. */
     void bindInputs(Steinberg::Vst::ProcessData &data, uint32_t frames);
@@ -271,12 +366,15 @@ class PluginInstance final : public ComponentFacet,
     const clap_plugin_note_ports_t *pluginNotePorts{nullptr};
     const clap_plugin_as_vst3_t *pluginAsVst3{nullptr};
     const clap_plugin_gui_t *pluginGui{nullptr};
+    const clap_plugin_latency_t *pluginLatency{nullptr};
     // The one open view (CLAP has one editor per plug-in); not owned.
     PlugView *view{nullptr};
     Steinberg::Linux::IRunLoop *contextRunLoop{nullptr};
 
     Steinberg::FUnknown *hostContext{nullptr};
     Steinberg::Vst::IComponentHandler *componentHandler{nullptr};
+    // The handler's setDirty, where the host offers it.
+    Steinberg::Vst::IComponentHandler2 *componentHandler2{nullptr};
     std::thread::id uiThread;
 
     ParamTable params;
@@ -286,22 +384,53 @@ class PluginInstance final : public ComponentFacet,
 
     double sampleRate{44100};
     uint32_t maxFrames{1024};
-    bool active{false};
+    std::atomic<bool> active{false};
     std::atomic<bool> clapProcessing{false};
+    /** The host's setProcessing (any thread). */
+    std::atomic<bool> hostProcessing{false};
+    /** What the plug-in's latency extension answered after the last activate. */
+    std::atomic<uint32_t> latency{0};
+
+    /**
+     * Who calls the plug-in's process or flush while active: the audio thread in
+     * process, or the UI thread in flushOnUiThread. Taken by compare-and-swap and
+     * never waited for: a process call that finds the UI thread holding it misses.
+     */
+    enum Gate : uint32_t
+    {
+        gateFree = 0,
+        gateAudio = 1,
+        gateUi = 2,
+    };
+    std::atomic<uint32_t> gate{gateFree};
+    HostValues hostValues;
+    /**
+     * UI thread: per parameter index, the normalised value last handed to the host with
+     * performEdit (NaN before any). Hosts echo these back through setParamNormalized,
+     * Ardour as the float it keeps, after the editor may have moved on: such an echo
+     * must not pull the plug-in back.
+     */
+    std::vector<double> performed;
 
     // Audio-thread scratch, sized in setupProcessing while inactive.
     std::vector<float> silence, inputCopies, discard;
     std::vector<clap_audio_buffer_t> clapInputs, clapOutputs;
     std::vector<float *> inputPointers, outputPointers;
     InputEvents inputEvents;
+    /** Audio thread: the events of process calls that missed the plug-in (see gate), for the next. */
+    InputEvents missedEvents{1024};
     EditRing edits;
     OutputEvents outputEvents{edits};
     int64_t steadyTime{0};
 
-    std::atomic<bool> callbackRequested{false}, flushRequested{false};
+    std::atomic<bool> callbackRequested{false}, flushRequested{false}, dirtyRequested{false};
     std::atomic<int32_t> pendingRestartFlags{0};
     std::set<clap_id> openGestures;
     bool inMainThreadWork{false};
+    /** UI thread: host calls in progress (hostCall), nested ones included. */
+    int callDepth{0};
+    /** UI thread: inside the plug-in's state load, whose changes are the host's own. */
+    bool loadingState{false};
     RunLoopBridge runLoop;
 };
 } // namespace clapvst3
