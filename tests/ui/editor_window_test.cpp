@@ -413,7 +413,9 @@ TEST_F(EditorTest, AFailedSaveKeepsNameAndMark)
     EXPECT_TRUE(drainToAudio().empty());
     EXPECT_NE(log.find("Unable to save patch"), std::string::npos);
     ovk::jucegui::test::pumpMessages();
-    EXPECT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
+    ASSERT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
+    const auto told = juce::ModalComponentManager::getInstance()->getModalComponent(0)->getDescription();
+    EXPECT_TRUE(told.contains("No such file or directory")) << "and why: " << told;
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
 }
 
