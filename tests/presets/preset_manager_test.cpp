@@ -347,6 +347,8 @@ TEST_F(PresetFixture, ARefusedFileChangesNothing)
         {"without parameters", "<patch id=\"org.quorvel.plen-na\" version=\"3\" />", "No Params Element"},
         {"nested too deeply", nested, "Patch text nested too deeply"},
         {"too large", huge, "Patch text too long"},
+        {"cut short", Patch{}.toState().substr(0, Patch{}.toState().size() / 2),
+         "Patch text malformed or cut short"},
     };
     Patch p;
     p.paramMap.at(2)->value = 0.25f;
