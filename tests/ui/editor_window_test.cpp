@@ -1004,7 +1004,13 @@ TEST_F(EditorTest, TypeInSetsClampedValuesAsOneGesture)
         const char *typed;
         float expected;
         size_t messages; // begin, the edit if any, end
-    } cases[]{{"50", 0.5f, 3}, {"", binding->getDefaultValue(), 3}, {"garbage", binding->getDefaultValue(), 2}};
+    } cases[]{{"50", 0.5f, 3},
+              // No finite number: refused, the value stays (it would go to an end of the range).
+              {"inf", 0.5f, 2},
+              {"-1e400 %", 0.5f, 2},
+              {" nan", 0.5f, 2},
+              {"", binding->getDefaultValue(), 3},
+              {"garbage", binding->getDefaultValue(), 2}};
     for (const auto &c : cases)
     {
         MenuValueTypein typein(*editor, knob.get());
