@@ -37,7 +37,8 @@ void Plenna::askForRestartIfLatencyChanged() noexcept
 
 void Plenna::noticeOversampleChange() noexcept
 {
-    const bool on = isOn(engine->patch.routingNode.oversample.value);
+    // Where a glide of it ends, as the main thread reads it.
+    const bool on = isOn(engine->patch.routingNode.oversample.setting());
     if (on == engineOversample)
         return;
     engineOversample = on;

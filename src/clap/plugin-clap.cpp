@@ -211,6 +211,9 @@ bool Plenna::paramsTextToValue(clap_id paramId, const char *display, double *val
 
 void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events_t *out) noexcept
 {
+    // The main thread's messages first and the host's events after, as a control block
+    // takes them: the host's values are the newer ones.
+    engine->processUIQueue(out);
     const auto n = in->size(in);
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -219,10 +222,9 @@ void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events
             break;
         handleEvent(evt);
     }
-    engine->processUIQueue(out);
     noticeOversampleChange();
-    // While inactive no control block runs the glides: a flushed value would
-    // otherwise sit as a target that get_value never shows and activate drops.
+    // While inactive no control block runs the glides; while active they run when the
+    // host processes again, and until then the values read and saved are where they end.
     if (!isActive())
     {
         engine->landGlides();

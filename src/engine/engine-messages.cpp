@@ -4,6 +4,7 @@
  */
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <clap/ext/params.h>
 
@@ -117,12 +118,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
         case M::PATCH_LOADED:
             refreshRequested.exchange(true);
             for (auto &[id, p] : patch.paramMap)
-            {
-                p->smoothCurrent = p->value;
-                p->smoothTarget = p->value;
-                p->smoothStep = 0.f;
-                p->smoothActive = false;
-            }
+                dropHostGlide(p);
             reassignLfos();
             break;
         case M::RESCAN_PARAMS:
@@ -165,12 +161,12 @@ void Engine::setParamFromEditor(Param *p, float value, bool quiet,
         if (p->meta.type == ovk::basic_blocks::params::ParamMetaData::FLOAT && !p->skipGlide)
             startEditRamp(p, value);
         else
-            p->value = value;
+            setValueNow(p, value);
         pushParamValueEvent(out, p, value);
     }
     else
     {
-        p->value = value;
+        setValueNow(p, value);
     }
 
     if (!patch.dirty)
@@ -211,12 +207,33 @@ void Engine::landGlides() noexcept
         p->smoothActive = false;
         p->smoothCurrent = p->smoothTarget;
         p->value = p->smoothTarget;
+        p->glideEnd.clear();
         p->smoothNext = nullptr;
         p->smoothPrev = nullptr;
         p = next;
     }
     smoothingHead = nullptr;
     smoothingCount = 0;
+}
+
+void Engine::setValueNow(Param *p, float value) noexcept
+{
+    if (editRamp.active && editRamp.param == p)
+        editRamp.active = false;
+    p->value = value;
+    dropHostGlide(p);
+}
+
+void Engine::dropHostGlide(Param *p) noexcept
+{
+    p->smoothCurrent = p->value;
+    p->smoothTarget = p->value;
+    p->smoothStep = 0.f;
+    p->smoothActive = false;
+    if (isGliding(p))
+        unlinkSmoothing(p);
+    if (!editRamp.active || editRamp.param != p)
+        p->glideEnd.clear();
 }
 
 void Engine::handleParamValue(Param *p, uint32_t id, float value) noexcept
@@ -232,6 +249,13 @@ void Engine::handleParamValue(Param *p, uint32_t id, float value) noexcept
     if (!std::isfinite(value))
         return;
 
+    // The newest value wins: an editor glide on the parameter stops where it is and the
+    // host's glide starts from there, as it does from any value set outside a glide.
+    if (editRamp.active && editRamp.param == p)
+        editRamp.active = false;
+    if (!isGliding(p))
+        dropHostGlide(p);
+
     if (value != p->smoothTarget)
     {
         p->smoothActive = true;
@@ -239,6 +263,7 @@ void Engine::handleParamValue(Param *p, uint32_t id, float value) noexcept
         p->smoothStep = (value - p->smoothCurrent) * p->smoothRate;
     }
     linkSmoothing(p);
+    p->glideEnd.start(value);
 
     AudioToUIMsg r{};
     r.kind = AudioToUIMsg::PARAM_UPDATE;
@@ -247,9 +272,14 @@ void Engine::handleParamValue(Param *p, uint32_t id, float value) noexcept
     pushToUI(r);
 }
 
+bool Engine::isGliding(const Param *p) const noexcept
+{
+    return p->smoothNext || p->smoothPrev || smoothingHead == p;
+}
+
 void Engine::linkSmoothing(Param *p) noexcept
 {
-    if (p->smoothNext || p->smoothPrev || smoothingHead == p)
+    if (isGliding(p))
         return;
     p->smoothNext = smoothingHead;
     if (smoothingHead)
@@ -279,6 +309,7 @@ void Engine::runSmoothing() noexcept
         if (!p->smoothActive)
         {
             p->value = p->smoothCurrent;
+            p->glideEnd.clear();
             unlinkSmoothing(p);
         }
         else if (std::fabs(p->smoothStep) <= std::fabs(p->smoothCurrent - p->smoothTarget))
@@ -292,6 +323,7 @@ void Engine::runSmoothing() noexcept
             p->smoothCurrent = p->smoothTarget;
             p->smoothActive = false;
             p->smoothStep = 0.f;
+            p->glideEnd.clear();
             unlinkSmoothing(p);
         }
         p = next;
@@ -304,9 +336,13 @@ void Engine::startEditRamp(Param *p, float value) noexcept
     {
         editRamp.target = value;
         editRamp.step = (value - editRamp.current) * editRamp.rate;
+        p->glideEnd.start(value);
         return;
     }
     finishEditRamp();
+    // The newest value wins: a host glide on the parameter gives way to this one.
+    dropHostGlide(p);
+    p->glideEnd.start(value);
     editRamp.param = p;
     editRamp.active = true;
     editRamp.target = value;
@@ -319,6 +355,7 @@ void Engine::finishEditRamp() noexcept
     if (!editRamp.active)
         return;
     editRamp.param->value = editRamp.target;
+    editRamp.param->glideEnd.clear();
     editRamp.active = false;
 }
 
@@ -327,12 +364,15 @@ void Engine::runEditRamp() noexcept
     if (!editRamp.active)
         return;
     editRamp.current += editRamp.step;
-    if (std::fabs(editRamp.current - editRamp.target) < std::fabs(editRamp.step))
+    const bool ends = std::fabs(editRamp.current - editRamp.target) < std::fabs(editRamp.step);
+    if (ends)
     {
         editRamp.current = editRamp.target;
         editRamp.active = false;
     }
     editRamp.param->value = editRamp.current;
+    if (ends)
+        editRamp.param->glideEnd.clear();
 }
 
 void Engine::pushFullUIRefresh() noexcept
@@ -342,7 +382,8 @@ void Engine::pushFullUIRefresh() noexcept
         AudioToUIMsg r{};
         r.kind = AudioToUIMsg::PARAM_UPDATE;
         r.id = p->meta.id;
-        r.value = p->value;
+        // Where a glide ends: the editor shows settings, not the sound's way to them.
+        r.value = p->setting();
         pushToUI(r);
     }
     for (uint32_t n = 0; n < 2; ++n)
@@ -401,7 +442,10 @@ void Engine::publishSaveSetup() noexcept
 
 float Engine::valueSeenByMain(const Param &p) const noexcept
 {
-    return mainToAudio.pendingValue(p.meta.id).value_or(p.value.load());
+    // The note first: once it says the engine has applied the message, the setting holds its effect.
+    if (const auto pending = mainToAudio.pendingValue(p.meta.id))
+        return *pending;
+    return p.setting();
 }
 
 void Engine::copyForSave(Patch &out) noexcept
@@ -409,20 +453,28 @@ void Engine::copyForSave(Patch &out) noexcept
     for (const auto *p : patch.params)
         if (auto it = out.paramMap.find(p->meta.id); it != out.paramMap.end())
             it->second->value = valueSeenByMain(*p);
+
+    // The notes first, the engine's side after: a message the engine applies between
+    // the two reads is then in what it published, whereas the other order would miss it
+    // in both.
+    const char *pendingName = mainToAudio.pendingName();
+    const std::optional<MainToAudioRing::FilterSetup> pendingSetup[2] = {
+        mainToAudio.pendingFilterSetup(0), mainToAudio.pendingFilterSetup(1)};
+    const auto pendingDirty = mainToAudio.pendingDirty();
     const auto &s = saveSetup.latest();
+
     // Either text is a slot only this (the main) thread writes, and the engine hands
     // a slot back only after it has taken, and published, a newer name.
-    const char *name = mainToAudio.pendingName();
     std::memset(out.name, 0, sizeof(out.name));
-    std::strncpy(out.name, name ? name : s.name, sizeof(out.name) - 1);
+    std::strncpy(out.name, pendingName ? pendingName : s.name, sizeof(out.name) - 1);
     for (int n = 0; n < 2; ++n)
     {
-        const auto setup = mainToAudio.pendingFilterSetup(n).value_or(
-            MainToAudioRing::FilterSetup{s.filterModel[n], s.filterConfig[n]});
+        const auto setup =
+            pendingSetup[n].value_or(MainToAudioRing::FilterSetup{s.filterModel[n], s.filterConfig[n]});
         out.filterNodes[n].filterModel = setup.model;
         out.filterNodes[n].filterConfig = setup.config;
     }
-    out.dirty = mainToAudio.pendingDirty().value_or(dirtyPublished.load(std::memory_order_relaxed));
+    out.dirty = pendingDirty.value_or(dirtyPublished.load(std::memory_order_relaxed));
 }
 
 void Engine::askForMainThread() noexcept

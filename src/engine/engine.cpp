@@ -26,6 +26,10 @@ void Engine::setSampleRate(double sr)
     sampleRateInv = 1.0 / sr;
     patchChanged = true;
 
+    // A glide cut short by deactivation ends where it was going: that is what the host
+    // and a save have read since it started.
+    landGlides();
+
     // A host value glides over 1/750 s, whatever the rate.
     const auto smoothRate = static_cast<float>(1.0 / (sr * (1.0 / 750.0) * (1.0 / blockSize)));
     for (auto &[id, p] : patch.paramMap)

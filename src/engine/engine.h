@@ -370,6 +370,12 @@ class Engine
     void startEditRamp(Param *p, float value) noexcept;
     void linkSmoothing(Param *p) noexcept;
     void unlinkSmoothing(Param *p) noexcept;
+    /** In the list of host glides. */
+    bool isGliding(const Param *p) const noexcept;
+    /** Sets the value at once, ending any glide of it: the newest setting wins. */
+    void setValueNow(Param *p, float value) noexcept;
+    /** Ends `p`'s host glide (if any) where its value is now, and makes that the glide's start for the next host value. */
+    void dropHostGlide(Param *p) noexcept;
     void setParamFromEditor(Param *p, float value, bool quiet,
                             const clap_output_events_t *out) noexcept;
     void handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept;

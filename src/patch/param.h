@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 #include "ovk/basic_blocks/params/param_metadata.h"
 
@@ -44,6 +46,33 @@ class RelaxedFloat
 };
 
 /**
+ * Where a glide of the engine's is taking a parameter's value, or nothing while no glide
+ * runs. The thread that drives the engine writes it; the main thread reads it. Ending a
+ * glide releases after the value has reached its end, so a reader that finds no glide
+ * reads that end in the value. Copies and assignments take a snapshot.
+ */
+class GlideEnd
+{
+  public:
+    GlideEnd() = default;
+    GlideEnd(const GlideEnd &other) noexcept : v(other.v.load(std::memory_order_relaxed)) {}
+    GlideEnd &operator=(const GlideEnd &other) noexcept
+    {
+        v.store(other.v.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
+
+    void start(float end) noexcept { v.store(end, std::memory_order_release); }
+    void clear() noexcept { v.store(none, std::memory_order_release); }
+    /** The end of the running glide, or NaN while none runs. */
+    float load() const noexcept { return v.load(std::memory_order_acquire); }
+
+  private:
+    static constexpr float none{std::numeric_limits<float>::quiet_NaN()};
+    std::atomic<float> v{none};
+};
+
+/**
  * One parameter: its value in natural units (never normalised), its description,
  * and the glide state the engine keeps for it. The patch itself reads only value
  * and meta; the engine owns the smoothing fields on the audio thread. Only the value
@@ -60,6 +89,20 @@ struct Param
     /** Written by one thread at a time (the patch owner's), read from any. */
     RelaxedFloat value;
     ovk::basic_blocks::params::ParamMetaData meta;
+    /** Set by the engine while it glides `value` to a new setting. */
+    GlideEnd glideEnd;
+
+    /**
+     * What the parameter is set to: the end of a running glide, else the value. A
+     * glide only shapes the sound on its way, so this is what the host reads and a
+     * save writes. Any thread.
+     */
+    float setting() const noexcept
+    {
+        // The end first: once no glide is found, the value already holds where it ended.
+        const float end = glideEnd.load();
+        return std::isnan(end) ? value.load() : end;
+    }
 
     /** Neighbours in the engine's list of gliding parameters. */
     Param *smoothNext{nullptr};

@@ -217,23 +217,32 @@ void PresetManager::loadFactoryPreset(Patch &patch, Engine::MainToAudioRing &rin
     }
 }
 
-bool PresetManager::saveUserPresetDirect(const Patch &patch, const fs::path &file)
+bool PresetManager::saveUserPresetDirect(const Patch &patch, const fs::path &file,
+                                         std::string *whyNot)
 {
     // Never written in place: a write cut short (full disk, a killed host) would
     // leave the user's earlier patch empty or cut.
-    bool written = false;
+    ovk::plugininfra::ReplaceResult result;
     try
     {
-        written = ovk::plugininfra::replaceFile(file, patch.toState());
+        result = ovk::plugininfra::replaceFile(file, patch.toState());
     }
-    catch (const std::exception &)
+    catch (const fs::filesystem_error &e)
     {
-        written = false;
+        result.reason = "Cannot replace the file: " + e.code().message();
     }
-    if (!written)
-        PLENNA_LOG("Unable to save patch to '{}'", file.string());
+    catch (const std::exception &e)
+    {
+        result.reason = e.what();
+    }
+    if (!result.replaced)
+    {
+        PLENNA_LOG("Unable to save patch to '{}': {}", file.string(), result.reason);
+        if (whyNot)
+            *whyNot = result.reason;
+    }
     rescanUserPresets();
-    return written;
+    return result.replaced;
 }
 
 bool PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAudioRing &ring,

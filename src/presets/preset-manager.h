@@ -59,10 +59,13 @@ class PresetManager
     /**
      * Writes the patch text to `file` (folders are not created) and rescans the
      * user patches. The patch itself is not changed. The text replaces an existing
-     * file whole or not at all (a temporary file renamed over it). Answers false,
-     * and logs, when the file could not be written; an existing file is then as it was.
+     * file whole or not at all (a temporary file renamed over it); a link keeps
+     * linking, and a read-only file is refused. Answers false, logs, and puts the
+     * reason into `whyNot` (when given) when the file could not be written; an
+     * existing file is then as it was.
      */
-    bool saveUserPresetDirect(const Patch &patch, const std::filesystem::path &file);
+    bool saveUserPresetDirect(const Patch &patch, const std::filesystem::path &file,
+                              std::string *whyNot = nullptr);
 
     /**
      * The whole-patch transfer with this manager's host and its kept params

@@ -111,11 +111,11 @@ bool PluginEditor::saveToFile(const std::filesystem::path &file)
     const std::string oldName = patchCopy.name;
     const std::string newName = file.stem().string();
     patchCopy.setName(newName.c_str());
-    if (!presetManager->saveUserPresetDirect(patchCopy, file))
+    std::string whyNot;
+    if (!presetManager->saveUserPresetDirect(patchCopy, file, &whyNot))
     {
         patchCopy.setName(oldName.c_str());
-        PLENNA_LOG("Unable to save patch to '{}'", file.string());
-        warnAboutPatchFile("Save Patch", cannotSave);
+        warnAboutPatchFile("Save Patch", cannotSave + "\n" + whyNot);
         return false;
     }
     setPatchNameTo(newName);

@@ -151,7 +151,12 @@ void PluginEditor::pushToAudio(ToAudio::Kind kind, uint32_t id, float value)
     if (!mainToAudio.push(msg))
         PLENNA_LOG("Engine queue full: message {} for {} dropped", (uint32_t)kind, id);
     else if (kind == ToAudio::EDIT_PARAM)
+    {
         markHostStateDirty();
+        // The engine marks its patch modified for every value it takes, and says so
+        // only when it next runs, which a host that is not processing may put off.
+        showDirty(true);
+    }
 }
 
 void PluginEditor::markHostStateDirty()

@@ -294,6 +294,49 @@ TEST(ParamValueText, ValueFromString)
     }
 }
 
+TEST(ParamValueText, NumbersThatAreNoFiniteValueAreRefusedInEveryForm)
+{
+    const std::vector<std::pair<const char *, ParamMetaData>> kinds{
+        {"percent", percent()},
+        {"pan, labelled", pan()},
+        {"cutoff in Hz", cutoff()},
+        {"cutoff with kHz", hertzWithKilo()},
+        {"fraction", fractionRate()},
+        {"cubic dB", feedback()},
+        {"exponential", exponential()},
+        {"logarithmic", logarithmic()},
+        {"steps, stepped", steps()},
+        {"MIDI note", midi()},
+        {"labelled switch", labelledBool()},
+    };
+    const char *texts[]{"inf",   "+INF",    "infinity", " inf", "inf Hz", "inf %",   "nan",
+                        "-nan",  "NaN(1)",  "nan %",    "1e400", "-1e400", "1e400 dB", "1e39",
+                        "-1e39", "1/inf",   "inf/4",    "1/1e400", "-inf Hz", "-inf %", "-inf  dB"};
+    for (const auto &[kind, md] : kinds)
+    {
+        std::string rangeMessage = "untouched";
+        if (md.type != ParamMetaData::INT)
+            md.valueFromString("no number", rangeMessage);
+        for (const auto *text : texts)
+        {
+            std::string err = "untouched";
+            EXPECT_EQ(md.valueFromString(text, err), std::nullopt) << kind << " '" << text << "'";
+            EXPECT_EQ(err, rangeMessage) << kind << " '" << text << "'";
+        }
+        // "-inf" names the silent end of the scales that show it, and nothing elsewhere.
+        std::string err;
+        const bool showsSilentEnd = md.displayForm == ParamMetaData::CUBIC_DECIBEL ||
+                                    md.displayForm == ParamMetaData::LOGARITHMIC;
+        EXPECT_EQ(md.valueFromString("-inf", err),
+                  showsSilentEnd ? std::optional<float>(md.minVal) : std::nullopt)
+            << kind;
+    }
+    // The decibel form shows its silent end with its unit, and reads that text back.
+    std::string err;
+    EXPECT_EQ(feedback().valueFromString("-inf dB", err), 0.f);
+    EXPECT_EQ(feedback().valueFromString(*feedback().valueToString(0.f), err), 0.f);
+}
+
 TEST(ParamValueText, ExtendedParseMapsBack)
 {
     std::string err;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,83 @@ TEST(PatchDamagedText, EveryTruncationKeepsWhatPrecedesTheCut)
     }
 }
 
+TEST(PatchDamagedText, ATextCutShortIsRefusedWhereverItIsCut)
+{
+    // A saved state is the text and a NUL, of which a host's damaged project might keep
+    // the first half.
+    Patch source;
+    for (auto &[id, p] : source.paramMap)
+        p->value = p->meta.maxVal;
+    const auto valid = source.toState();
+    auto before = [&](const char *marker) { return valid.find(marker); };
+    struct Case
+    {
+        const char *what;
+        size_t length;
+        StateReadResult expected;
+    };
+    const Case cases[]{
+        {"at half the saved state", (valid.size() + 1) / 2, StateReadResult::Malformed},
+        {"inside a value", before("v=\"") + 4, StateReadResult::Malformed},
+        {"between two parameters", before("<p id=\"2\""), StateReadResult::Malformed},
+        {"before the end of the parameters", before("</params>"), StateReadResult::Malformed},
+        {"before the filter models", before("<filter_models>"), StateReadResult::Malformed},
+        {"inside the filter models", before("<filter idx=\"1\""), StateReadResult::Malformed},
+        {"inside the last end tag", valid.size() - 3, StateReadResult::Malformed},
+        {"by its last byte", valid.size() - 1, StateReadResult::Malformed},
+        {"before the parameters", before("<params>"), StateReadResult::NoParams},
+        {"inside the patch tag", 10, StateReadResult::WrongId},
+        {"whole", valid.size(), StateReadResult::Accepted},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Patch p;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(p.fromState(valid.substr(0, c.length)), c.expected);
+        const auto complaints = testing::internal::GetCapturedStderr();
+        if (c.expected == StateReadResult::Malformed)
+        {
+            const std::regex line("patch_base\\.h:[0-9]+Patch text malformed or cut short\n");
+            EXPECT_TRUE(std::regex_search(complaints, line)) << complaints;
+        }
+    }
+
+    // Every cut, so that no place where the parser might take an open element for a
+    // finished document goes unseen.
+    for (size_t cut = 0; cut < valid.size(); ++cut)
+    {
+        Patch p;
+        ASSERT_NE(readQuietly(p, valid.substr(0, cut)), StateReadResult::Accepted) << "cut at " << cut;
+    }
+}
+
+TEST(PatchDamagedText, CompletePatchesLackingParametersOrWithTrailingBlanksAreAccepted)
+{
+    Patch source;
+    source.routingNode.mix.value = 0.25f;
+    const auto valid = source.toState();
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        float mix;
+    };
+    const Case cases[]{
+        {"no parameters", withParams(""), 1.f},
+        {"one parameter", withParams("<p id=\"2\" v=\"0.25\" />"), 0.25f},
+        {"a line end after it, as an editor leaves it", valid + "\n", 0.25f},
+        {"blanks around it", "  \n" + valid + " \r\n\t", 0.25f},
+        {"a declaration before it", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + valid, 0.25f},
+    };
+    for (const auto &c : cases)
+    {
+        Patch p;
+        EXPECT_EQ(readQuietly(p, c.text), StateReadResult::Accepted) << c.what;
+        EXPECT_EQ(valueOf(p, 2), c.mix) << c.what;
+    }
+}
+
 TEST(PatchDamagedText, DeepNestingIsRefusedWhole)
 {
     std::string nested;
@@ -160,7 +238,7 @@ TEST(PatchDamagedText, DeepNestingIsRefusedWhole)
     const Case cases[]{
         {"elements", "<a x='/>' y=\"</a>\">", StateReadResult::TooDeep},
         // Dropped from what the parser gets, the declaration leaves a stray end tag.
-        {"after a declaration", "<?xml v=\"></a>\"?><a>", StateReadResult::Accepted},
+        {"after a declaration", "<?xml v=\"></a>\"?><a>", StateReadResult::Malformed},
         {"after a comment", "<!-- </a> --><a>", StateReadResult::TooDeep},
         {"after CDATA", "<a><![CDATA[</a>]]>", StateReadResult::TooDeep},
         {"closed each time", "<a></a>", StateReadResult::Accepted},

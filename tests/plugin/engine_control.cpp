@@ -298,6 +298,9 @@ TEST(EngineSetup, EachActivationLandsEveryGlideAndRestartsTheLfos)
         rig.engine->processControl(nullptr);
     rig.engine->handleParamValue(nullptr, 500, 12.f);
     rig.engine->setSampleRate(96000.0);
+    // Where the glide was going: the host has read that since it sent it.
+    EXPECT_EQ(rig.param(500).value, 12.f);
+    EXPECT_EQ(rig.engine->valueSeenByMain(rig.param(500)), 12.f);
     for (const auto *p : rig.engine->patch.params)
     {
         EXPECT_EQ(p->smoothCurrent, p->value) << p->meta.name;

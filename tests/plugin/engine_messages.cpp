@@ -59,8 +59,13 @@ TEST_P(EditorEdit, FloatParametersGlideOverTwentyControlBlocks)
     }
     EXPECT_NEAR(p.value, start + (c.value - start) / 20.f, 1e-4f);
     for (int b = 1; b < 20; ++b)
+    {
+        // The host and a save read the edit's value while the sound glides to it.
+        EXPECT_EQ(rig.engine->valueSeenByMain(p), c.value) << b;
         rig.engine->processControl(nullptr);
+    }
     EXPECT_EQ(p.value, c.value);
+    EXPECT_EQ(rig.engine->valueSeenByMain(p), c.value);
 }
 
 TEST(EngineMessages, SecondGlideLandsTheFirstAtOnce)
@@ -136,12 +141,79 @@ TEST_P(HostGlide, HostValueMovesInEqualStepsAndLandsExactly)
         {
             EXPECT_NEAR(p.value, 1.f - static_cast<float>(b) / c.blocks, 1e-5f) << b;
         }
+        EXPECT_EQ(rig.engine->valueSeenByMain(p), 0.f) << b;
     }
     EXPECT_EQ(p.value, 0.f);
     rig.engine->processControl(nullptr);
     EXPECT_EQ(p.value, 0.f);
     EXPECT_EQ(rig.engine->smoothingHead, nullptr);
     EXPECT_EQ(rig.engine->smoothingCount, 0u);
+}
+
+// An editor edit and a host value for one parameter, the one after the other: the
+// newer wins, in what is read at once and in where the sound ends, and the sound
+// moves on from where it was rather than jumping back to where an older glide began.
+struct NewestWinsCase
+{
+    const char *name;
+    uint32_t id;
+    bool hostFirst;
+    /** The editor's message: EDIT_PARAM or SET_PARAM_QUIET. */
+    uint32_t editorKind;
+    float editorValue, hostValue;
+};
+class NewestWins : public ::testing::TestWithParam<NewestWinsCase>
+{
+};
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NewestWins,
+    ::testing::Values(NewestWinsCase{"EditGlideThenHost", 500, false, M::EDIT_PARAM, 20.f, -10.f},
+                      NewestWinsCase{"HostGlideThenEditGlide", 500, true, M::EDIT_PARAM, 20.f, -10.f},
+                      NewestWinsCase{"HostGlideThenSteppedEdit", 3, true, M::EDIT_PARAM, 1.f, 3.f},
+                      NewestWinsCase{"HostGlideThenQuietValue", 500, true, M::SET_PARAM_QUIET, 20.f, -10.f},
+                      NewestWinsCase{"QuietValueThenHost", 500, false, M::SET_PARAM_QUIET, 20.f, -10.f}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(NewestWins, TheNewerSettingIsReadAtOnceAndTheSoundEndsThere)
+{
+    const auto &c = GetParam();
+    EngineRig rig;
+    auto &p = rig.param(c.id);
+    auto editor = [&] {
+        rig.push(M::GESTURE_BEGIN, c.id);
+        rig.push(c.editorKind, c.id, c.editorValue);
+        rig.push(M::GESTURE_END, c.id);
+        rig.engine->processUIQueue(nullptr);
+    };
+    auto host = [&] { rig.engine->handleParamValue(nullptr, c.id, c.hostValue); };
+    float newer = 0.f;
+    if (c.hostFirst)
+    {
+        host();
+        rig.engine->processControl(nullptr);
+        // The older glide is under way, with the next setting far from both ends.
+        editor();
+        newer = c.editorValue;
+    }
+    else
+    {
+        editor();
+        rig.engine->processControl(nullptr);
+        rig.engine->processControl(nullptr);
+        const float before = p.value;
+        host();
+        newer = c.hostValue;
+        rig.engine->processControl(nullptr);
+        // The host's glide starts where the edit's had got to.
+        EXPECT_LT(std::fabs(p.value - newer), std::fabs(before - newer));
+        EXPECT_GT(std::fabs(p.value - newer), 0.f);
+    }
+    EXPECT_EQ(rig.engine->valueSeenByMain(p), newer);
+    for (int b = 0; b < 40; ++b)
+        rig.engine->processControl(nullptr);
+    EXPECT_EQ(p.value, newer);
+    EXPECT_EQ(rig.engine->valueSeenByMain(p), newer);
+    EXPECT_EQ(rig.engine->smoothingHead, nullptr);
 }
 
 TEST(EngineMessages, HostValueEqualToTheTargetStillEchoesAndUnknownIdsAreIgnored)
@@ -323,7 +395,8 @@ TEST(EngineMessages, NothingIsQueuedForAnEditorThatIsNotAttachedAndAnAttachedOne
     ASSERT_EQ(ui.size(), fullRefreshSize);
     const auto mix = std::find_if(ui.begin(), ui.end(), [](const auto &u) { return u.kind == U::PARAM_UPDATE && u.id == 2; });
     ASSERT_NE(mix, ui.end());
-    EXPECT_EQ(mix->value, rig.engine->patch.paramMap.at(2)->value.load());
+    // Where its glide ends: the editor shows the setting, not the sound on its way there.
+    EXPECT_EQ(mix->value, rig.engine->patch.paramMap.at(2)->setting());
 
     rig.push(M::EDITOR_ATTACHED, 0);
     rig.engine->processUIQueue(nullptr);

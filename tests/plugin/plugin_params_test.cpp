@@ -147,6 +147,27 @@ TEST_F(ParamsTest, TextIsCutToTheBufferAndRejectionsLeaveTheOutputAlone)
     EXPECT_EQ(out, 1234.5);
 }
 
+TEST_F(ParamsTest, TextsWithoutAFiniteNumberAreRefusedForEveryParameter)
+{
+    const Patch patch;
+    const auto *params = plugin->extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
+    ASSERT_TRUE(params);
+    for (const auto *p : patch.params)
+    {
+        const auto &meta = p->meta;
+        for (const std::string text : {"inf", "-inf", "nan", "1e400", " 1e400 ", "-1e39", "inf Hz", "nan %",
+                                       "-1e400 dB"})
+        {
+            double out = 1234.5;
+            // "-inf" alone is the silent end of the decibel scales, which show it.
+            const bool silentEnd = text == "-inf" && meta.displayForm == meta.CUBIC_DECIBEL;
+            EXPECT_EQ(params->text_to_value(plugin->plugin(), meta.id, text.c_str(), &out), silentEnd)
+                << meta.name << " '" << text << "'";
+            EXPECT_EQ(out, silentEnd ? meta.minVal : 1234.5) << meta.name << " '" << text << "'";
+        }
+    }
+}
+
 TEST_F(ParamsTest, EventsReachTheParameterByCookieOrIdAndOthersAreLoggedOrIgnored)
 {
     const Patch patch;

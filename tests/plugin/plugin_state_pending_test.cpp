@@ -95,3 +95,79 @@ TEST_F(LoadWhileActive, TheHostIsToldToRereadOnceTheValuesHaveLanded)
     expectLoadedValues();
 }
 } // namespace
+
+namespace
+{
+constexpr clap_id mixId{2};
+constexpr clap_id modeId{3};
+
+/** Active and processing as far as the host says, but it calls no process: qtractor with its transport stopped. */
+class FlushWhileIdle : public PluginTest
+{
+  protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        ASSERT_TRUE(plugin->activate(48000, 1, 256));
+        ASSERT_TRUE(plugin->startProcessing());
+    }
+
+    void flushValues(std::initializer_list<std::pair<clap_id, double>> values)
+    {
+        plenna::testhost::InputEvents in;
+        for (auto [id, v] : values)
+            in.addParamValue(0, id, v);
+        plenna::testhost::OutputEvents out;
+        plugin->flushParams(in, out);
+    }
+
+    /** The value `id` has in a fresh instance that loaded `state`. */
+    double valueAfterReload(const std::vector<uint8_t> &state, clap_id id)
+    {
+        auto fresh = make();
+        EXPECT_TRUE(fresh->loadState(state));
+        return fresh->paramValue(id).value_or(-1000.0);
+    }
+};
+
+TEST_F(FlushWhileIdle, FlushedValuesAreReadAndSavedAtOnce)
+{
+    // A value that glides (Mix) and one that steps (Mode).
+    const struct
+    {
+        clap_id id;
+        double value;
+    } cases[] = {{mixId, 0.3125}, {modeId, 2.0}};
+    for (const auto &c : cases)
+        flushValues({{c.id, c.value}});
+    for (const auto &c : cases)
+        EXPECT_EQ(plugin->paramValue(c.id), c.value) << c.id;
+
+    const auto saved = plugin->saveState();
+    ASSERT_TRUE(saved);
+    for (const auto &c : cases)
+        EXPECT_EQ(valueAfterReload(*saved, c.id), c.value) << c.id;
+}
+
+TEST_F(FlushWhileIdle, AHostValueFlushedAfterAStateLoadWins)
+{
+    const auto loadedText = plenna::plugintest::everyValuePatchText("Loaded");
+    Patch expected;
+    ASSERT_EQ(expected.fromState(loadedText.c_str()),
+              ovk::plugininfra::patch_support::StateReadResult::Accepted);
+    ASSERT_TRUE(plugin->loadState(stateOf(loadedText)));
+    flushValues({{cutoff1Id, 33.0}});
+
+    EXPECT_EQ(plugin->paramValue(cutoff1Id), 33.0);
+    const auto saved = plugin->saveState();
+    ASSERT_TRUE(saved);
+    auto fresh = make();
+    ASSERT_TRUE(fresh->loadState(*saved));
+    for (const auto *p : expected.params)
+    {
+        const double want = p->meta.id == cutoff1Id ? 33.0 : double(p->value.load());
+        EXPECT_EQ(plugin->paramValue(p->meta.id), want) << p->meta.name;
+        EXPECT_EQ(fresh->paramValue(p->meta.id), want) << p->meta.name;
+    }
+}
+} // namespace

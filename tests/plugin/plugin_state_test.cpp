@@ -217,6 +217,51 @@ TEST_F(StateTest, RejectedOrEmptyStateAnswersFalseAndKeepsThePatch)
     EXPECT_EQ(savedText(), before);
 }
 
+TEST_F(StateTest, AStateCutShortIsRefusedAndChangesNothing)
+{
+    // Every parameter away from its default, so that none could pass for untouched.
+    Patch edited;
+    for (const auto *p : edited.params)
+    {
+        const auto &m = p->meta;
+        edited.paramMap.at(m.id)->value = m.defaultVal == m.maxVal ? m.minVal : m.maxVal;
+    }
+    ASSERT_TRUE(plugin->loadState(stateOf(edited.toState())));
+    const auto before = savedText();
+    const auto saved = plugin->saveState();
+    ASSERT_TRUE(saved);
+    const auto &bytes = *saved;
+    const auto text = PluginTest::text(bytes);
+    struct Case
+    {
+        const char *what;
+        size_t length;
+    };
+    const Case cases[]{
+        {"at half", bytes.size() / 2},
+        {"inside a value", text.find("v=\"", text.find("<p id=\"" + std::to_string(mixId) + "\"")) + 4},
+        {"before the filter models", text.find("<filter_models>")},
+        {"without its last end tag and NUL", text.find("</patch>")},
+        {"by its last character", bytes.size() - 2},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + (std::ptrdiff_t)c.length);
+        // Also with the NUL a state ends with, as a host that lost the tail might pad it.
+        auto padded = cut;
+        padded.push_back(0);
+        const auto flushesBefore = host.flushRequests();
+        EXPECT_FALSE(plugin->loadState(cut));
+        EXPECT_FALSE(plugin->loadState(padded));
+        EXPECT_EQ(host.flushRequests(), flushesBefore) << "a refused load asks the host for nothing";
+        flush();
+        EXPECT_EQ(savedText(), before);
+    }
+    EXPECT_TRUE(plugin->loadState(bytes)) << "the whole state still loads";
+    EXPECT_EQ(savedText(), before);
+}
+
 TEST_F(StateTest, ShortTransfersStillMoveTheWholeState)
 {
     // Blanks between the elements pad the text past 200,000 bytes; the value that

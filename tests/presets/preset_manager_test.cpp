@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -345,6 +347,8 @@ TEST_F(PresetFixture, ARefusedFileChangesNothing)
         {"without parameters", "<patch id=\"org.quorvel.plen-na\" version=\"3\" />", "No Params Element"},
         {"nested too deeply", nested, "Patch text nested too deeply"},
         {"too large", huge, "Patch text too long"},
+        {"cut short", Patch{}.toState().substr(0, Patch{}.toState().size() / 2),
+         "Patch text malformed or cut short"},
     };
     Patch p;
     p.paramMap.at(2)->value = 0.25f;
@@ -477,17 +481,122 @@ TEST_F(PresetFixture, ASaveThatCannotBeWrittenLeavesTheFolderAsItWas)
     EXPECT_EQ(readText(patches() / "Kept.plenx"), "the user's patch");
 }
 
+namespace
+{
+/** What a save made by a user without privileges gave. */
+struct SaveOutcome
+{
+    bool saved{false};
+    std::string whyNot;
+    std::string log;
+};
+
+/**
+ * Saves `patch` to `file` in a child process that holds no privileges, so that
+ * permission bits bind it also when the tests run as root (as in CI): there the
+ * child becomes "nobody", to whom everything below `home` is given first.
+ */
+SaveOutcome saveAsUnprivilegedUser(PresetManager &pm, const Patch &patch, const fs::path &file,
+                                   const fs::path &home)
+{
+    uid_t uid{65534};
+    gid_t gid{65534};
+    if (const auto *nobody = getpwnam("nobody"))
+        uid = nobody->pw_uid, gid = nobody->pw_gid;
+    const bool root = geteuid() == 0;
+    if (root)
+    {
+        if (lchown(home.c_str(), uid, gid) != 0)
+            return {false, "cannot hand the folder over", {}};
+        for (const auto &e : fs::recursive_directory_iterator(home))
+            if (lchown(e.path().c_str(), uid, gid) != 0)
+                return {false, "cannot hand the folder over", {}};
+    }
+
+    int out[2];
+    if (pipe(out) != 0)
+        return {false, "no pipe", {}};
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(out[0]);
+        std::string report;
+        if (root && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+        {
+            report = std::string("0cannot drop privileges") + '\0';
+        }
+        else
+        {
+            std::string whyNot;
+            testing::internal::CaptureStdout();
+            const bool saved = pm.saveUserPresetDirect(patch, file, &whyNot);
+            report = (saved ? "1" : "0") + whyNot + '\0' + testing::internal::GetCapturedStdout();
+        }
+        const bool sent = write(out[1], report.data(), report.size()) == (ssize_t)report.size();
+        _exit(sent ? 0 : 1);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;)
+        report.append(buffer, (size_t)n);
+    close(out[0]);
+    int status{0};
+    waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty())
+        return {false, "the child failed", {}};
+    const auto end = report.find('\0');
+    return {report[0] == '1', report.substr(1, end - 1), report.substr(end + 1)};
+}
+} // namespace
+
 TEST_F(PresetFixture, ASaveIntoAReadOnlyFolderLeavesItAsItWas)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     auto pm = makeManager();
     const auto readOnly = patches() / "ReadOnly";
     home.write(fs::relative(readOnly / "Old.plenx", home.path), "the user's patch");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
-    expectSaveFailsLeavingFolderAlone(*pm, readOnly / "Old.plenx", readOnly);
-    expectSaveFailsLeavingFolderAlone(*pm, readOnly / "New.plenx", readOnly);
+    for (const auto *name : {"Old.plenx", "New.plenx"})
+    {
+        SCOPED_TRACE(name);
+        const auto file = readOnly / name;
+        const auto outcome = saveAsUnprivilegedUser(*pm, Patch{}, file, home.path);
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.whyNot, "Cannot create a file in " + readOnly.string() + ": Permission denied");
+        EXPECT_NE(outcome.log.find("Unable to save patch to '" + file.string() + "': " + outcome.whyNot),
+                  std::string::npos)
+            << outcome.log;
+        EXPECT_EQ(folderListing(readOnly), std::vector<fs::path>{"Old.plenx"})
+            << "nothing added, nothing left behind";
+        EXPECT_EQ(readText(readOnly / "Old.plenx"), "the user's patch");
+    }
     fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST_F(PresetFixture, AReadOnlyFileIsNotReplaced)
+{
+    // The folder would let a new file take its place; the file's own protection is
+    // what the user set.
+    auto pm = makeManager();
+    const auto file = patches() / "Protected.plenx";
+    home.write(fs::relative(file, home.path), "the user's patch");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const auto refused = saveAsUnprivilegedUser(*pm, Patch{}, file, home.path);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.whyNot, "The file is read-only");
+    EXPECT_NE(refused.log.find("Unable to save patch to '" + file.string() + "': The file is read-only"),
+              std::string::npos)
+        << refused.log;
+    EXPECT_EQ(readText(file), "the user's patch");
+    EXPECT_EQ(folderListing(patches()), std::vector<fs::path>{"Protected.plenx"});
+
+    // Writable again, the same save goes through: the protection alone refused it.
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    const auto saved = saveAsUnprivilegedUser(*pm, Patch{}, file, home.path);
+    EXPECT_TRUE(saved.saved) << saved.whyNot;
+    EXPECT_EQ(readText(file), Patch{}.toState());
 }
 
 TEST_F(PresetFixture, ASaveKeepsLinksAndPermissions)
@@ -505,6 +614,119 @@ TEST_F(PresetFixture, ASaveKeepsLinksAndPermissions)
     EXPECT_EQ(fs::status(home.path / "Elsewhere" / "Real.plenx").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(folderListing(home.path / "Elsewhere"), std::vector<fs::path>{"Real.plenx"});
+}
+
+TEST_F(PresetFixture, ALinkToAMissingFileStaysALink)
+{
+    auto pm = makeManager();
+    fs::create_directories(home.path / "Elsewhere");
+    fs::create_directories(patches());
+    struct Case
+    {
+        const char *what;
+        fs::path target;
+        /** The link names a file whose folder exists: the save creates it there. */
+        bool written;
+    };
+    const Case cases[]{
+        {"file deleted", home.path / "Elsewhere" / "Gone.plenx", true},
+        {"relative, through a second link", "Chained.plenx", true},
+        {"on a drive not mounted", home.path / "Unmounted" / "Drive" / "Song.plenx", false},
+    };
+    fs::create_symlink(home.path / "Elsewhere" / "Chain.plenx", patches() / "Chained.plenx");
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto link = patches() / (std::string(c.what) + ".plenx");
+        fs::create_symlink(c.target, link);
+        const auto listing = folderListing(patches());
+
+        std::string whyNot;
+        Patch p;
+        p.routingNode.mix.value = 0.5f;
+        EXPECT_EQ(pm->saveUserPresetDirect(p, link, &whyNot), c.written);
+        ASSERT_TRUE(fs::is_symlink(link)) << "the link is never cut";
+        EXPECT_EQ(fs::read_symlink(link), c.target);
+        EXPECT_EQ(folderListing(patches()), listing);
+        if (c.written)
+        {
+            EXPECT_EQ(readText(link), p.toState());
+        }
+        else
+        {
+            EXPECT_EQ(whyNot, "Cannot create a file in " + c.target.parent_path().string() +
+                                  ": No such file or directory");
+            EXPECT_FALSE(fs::exists(home.path / "Unmounted")) << "no folder is made";
+        }
+    }
+    EXPECT_EQ(readText(home.path / "Elsewhere" / "Chain.plenx"), readText(patches() / "Chained.plenx"));
+    EXPECT_EQ(folderListing(home.path / "Elsewhere"), (std::vector<fs::path>{"Chain.plenx", "Gone.plenx"}));
+
+    fs::create_symlink("Loop.plenx", patches() / "Loop.plenx");
+    std::string whyNot;
+    EXPECT_FALSE(pm->saveUserPresetDirect(Patch{}, patches() / "Loop.plenx", &whyNot));
+    EXPECT_EQ(whyNot, "Cannot follow the link: Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(patches() / "Loop.plenx"));
+}
+
+TEST_F(PresetFixture, ATemporaryFileLeftByAKilledSaveDoesNotBlockTheNext)
+{
+    auto pm = makeManager();
+    Patch old;
+    old.routingNode.mix.value = 0.5f;
+    const auto file = patches() / "Mine.plenx";
+    ASSERT_TRUE(pm->saveUserPresetDirect(old, file));
+    Patch edited;
+    edited.routingNode.mix.value = 0.75f;
+
+    // A save killed part way (here by its file-size limit) leaves its temporary file.
+    std::cout.flush();
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0)
+    {
+        rlimit r{};
+        setrlimit(RLIMIT_CORE, &r);
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &r);
+        pm->saveUserPresetDirect(edited, file);
+        _exit(0);
+    }
+    int status{0};
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readText(file), old.toState());
+    const auto listing = folderListing(patches());
+    ASSERT_EQ(listing.size(), 2u);
+    const auto leftover = listing[0].string();
+    const auto prefix = ".tmp-" + std::to_string(killed) + "-";
+    ASSERT_EQ(leftover.substr(0, prefix.size()), prefix);
+
+    // A later process that gets the same id comes to the same name for its first
+    // save: the leftover is renamed to the name the next child would choose.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t next = fork();
+    ASSERT_GE(next, 0);
+    if (next == 0)
+    {
+        close(go[1]);
+        char c{};
+        const bool started = read(go[0], &c, 1) == 1;
+        _exit(started && pm->saveUserPresetDirect(edited, file) ? 0 : 1);
+    }
+    close(go[0]);
+    const auto blocking = ".tmp-" + std::to_string(next) + "-" + leftover.substr(prefix.size());
+    fs::rename(patches() / leftover, patches() / blocking);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    ASSERT_EQ(waitpid(next, &status, 0), next);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save steps over the leftover";
+    EXPECT_EQ(readText(file), edited.toState());
+    EXPECT_EQ(folderListing(patches()), (std::vector<fs::path>{blocking, "Mine.plenx"}))
+        << "someone else's file is left alone";
 }
 
 TEST_F(PresetFixture, ALoadThatDoesNotFitTheRingQueuesNothing)

@@ -6,10 +6,14 @@
 // active plug-in the host never ran, and after long automation with no editor open.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <random>
 #include <thread>
+
+#include "ovk/jucegui/components/Knob.h"
+#include "ui/filter-panel.h"
 
 #include "../plugin/every_value_patch.h"
 #include "plugin_in_window.h"
@@ -165,5 +169,86 @@ TEST_F(EditorOnHostState, EditsInTheEditorTellTheHostTheStateChangedAndAHostLoad
     const auto text = plenna::plugintest::everyValuePatchText("From the host");
     ASSERT_TRUE(instance->loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
     EXPECT_EQ(host.dirtyMarks(), before) << "a host that loads a state knows it";
+}
+
+/**
+ * Answers each request_flush with a flush on a thread of its own, as a host that keeps
+ * the plug-in active does while its transport is stopped and it calls no process.
+ */
+class FlushingHostThread
+{
+  public:
+    FlushingHostThread(th::TestHost &host, th::PluginInstance &plugin)
+        : thread([this, &host, &plugin] {
+              uint32_t answered = 0;
+              while (!stop.load())
+              {
+                  if (const auto asked = host.flushRequests(); asked != answered)
+                  {
+                      th::InputEvents in;
+                      th::OutputEvents out;
+                      plugin.flushParams(in, out);
+                      answered = asked;
+                      flushes.fetch_add(1);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~FlushingHostThread()
+    {
+        stop.store(true);
+        thread.join();
+    }
+    std::atomic<int> flushes{0};
+
+  private:
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+TEST_F(EditorOnHostState, AKeyEditIsReadSavedAndMarkedWhileTheHostFlushesButNeverProcesses)
+{
+    ASSERT_TRUE(instance->startProcessing());
+    auto &editor = openEditor();
+    FlushingHostThread flusher(host, *instance);
+    // The editor's opening asks for a flush: its refresh comes back through one.
+    auto waitForFlushes = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do
+        {
+            instance->fireTimers();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (!plenna->engine->mainToAudio.empty() && std::chrono::steady_clock::now() < until);
+        instance->fireTimers();
+    };
+    waitForFlushes();
+    ASSERT_FALSE(editor.presetBinding->dirtyMark);
+
+    auto &knob = *editor.filterPanels[0]->cutoffKnob;
+    knob.grabKeyboardFocus();
+    ASSERT_TRUE(knob.hasKeyboardFocus(false));
+    const auto id = editor.patchCopy.filterNodes[0].cutoff.meta.id;
+    const float before = editor.patchCopy.paramMap.at(id)->value;
+    ASSERT_NE(knob.getPeer(), nullptr);
+    knob.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
+    const float edited = editor.patchCopy.paramMap.at(id)->value;
+    ASSERT_NE(edited, before);
+    // Marked at once, though no block has run and none will.
+    EXPECT_TRUE(editor.presetBinding->dirtyMark);
+
+    const int flushesBefore = flusher.flushes.load();
+    waitForFlushes();
+    ASSERT_GT(flusher.flushes.load(), flushesBefore);
+    EXPECT_EQ(instance->paramValue(id), double(edited));
+    EXPECT_TRUE(editor.presetBinding->dirtyMark) << "the engine's answer agrees";
+
+    const auto saved = instance->saveState();
+    ASSERT_TRUE(saved);
+    Patch back;
+    ASSERT_EQ(back.fromState(reinterpret_cast<const char *>(saved->data())),
+              ovk::plugininfra::patch_support::StateReadResult::Accepted);
+    EXPECT_EQ(back.paramMap.at(id)->value.load(), edited);
 }
 } // namespace

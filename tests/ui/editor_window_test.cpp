@@ -413,7 +413,9 @@ TEST_F(EditorTest, AFailedSaveKeepsNameAndMark)
     EXPECT_TRUE(drainToAudio().empty());
     EXPECT_NE(log.find("Unable to save patch"), std::string::npos);
     ovk::jucegui::test::pumpMessages();
-    EXPECT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
+    ASSERT_GT(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0); // the user is told
+    const auto told = juce::ModalComponentManager::getInstance()->getModalComponent(0)->getDescription();
+    EXPECT_TRUE(told.contains("No such file or directory")) << "and why: " << told;
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
 }
 
@@ -1002,7 +1004,13 @@ TEST_F(EditorTest, TypeInSetsClampedValuesAsOneGesture)
         const char *typed;
         float expected;
         size_t messages; // begin, the edit if any, end
-    } cases[]{{"50", 0.5f, 3}, {"", binding->getDefaultValue(), 3}, {"garbage", binding->getDefaultValue(), 2}};
+    } cases[]{{"50", 0.5f, 3},
+              // No finite number: refused, the value stays (it would go to an end of the range).
+              {"inf", 0.5f, 2},
+              {"-1e400 %", 0.5f, 2},
+              {" nan", 0.5f, 2},
+              {"", binding->getDefaultValue(), 3},
+              {"garbage", binding->getDefaultValue(), 2}};
     for (const auto &c : cases)
     {
         MenuValueTypein typein(*editor, knob.get());

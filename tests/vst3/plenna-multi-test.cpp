@@ -410,3 +410,35 @@ TEST(Vst3PlennaModule, AStateLoadReadsNoBytePastTheNulThatEndsIt)
     EXPECT_EQ(state.position, ours);
     EXPECT_DOUBLE_EQ(plenna.controller->getParamNormalized(oversampleId), 1.0);
 }
+
+TEST(Vst3PlennaModule, AStateCutShortIsRefusedAndChangesNoValue)
+{
+    Vst3Module module(PLENNA_VST3_FILE);
+    StandInRunLoop loop;
+    ProcessingPlenna plenna(module, &loop);
+    ASSERT_NE(plenna.processor, nullptr);
+    auto *controller = plenna.controller;
+
+    const auto text = plenna::plugintest::everyValuePatchText("Loaded");
+    MemoryStream whole;
+    whole.bytes.assign(text.begin(), text.end());
+    whole.bytes.push_back(0);
+    ASSERT_EQ(plenna.component->setState(&whole), kResultOk);
+    auto values = [&] {
+        std::vector<ParamValue> v;
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            EXPECT_EQ(controller->getParameterInfo(i, info), kResultOk);
+            v.push_back(controller->getParamNormalized(info.id));
+        }
+        return v;
+    };
+    const auto loaded = values();
+
+    // A host's damaged project chunk: the first half of the state.
+    MemoryStream half;
+    half.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + (std::ptrdiff_t)(whole.bytes.size() / 2));
+    EXPECT_EQ(plenna.component->setState(&half), kResultFalse);
+    EXPECT_EQ(values(), loaded);
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -32,6 +33,22 @@ std::optional<float> readClassicFloat(std::string_view text)
     if (end == s.c_str() || errno == ERANGE)
         return std::nullopt;
     return v;
+}
+
+bool holdsNonFiniteNumber(std::string_view text)
+{
+    auto nonFiniteAtStart = [](std::string_view t) {
+        std::string s(t);
+        char *end{nullptr};
+        const float v = strtof_l(s.c_str(), &end, classicLocale());
+        return end != s.c_str() && !std::isfinite(v);
+    };
+    if (nonFiniteAtStart(text))
+        return true;
+    for (auto slash = text.find('/'); slash != std::string_view::npos; slash = text.find('/', slash + 1))
+        if (nonFiniteAtStart(text.substr(slash + 1)))
+            return true;
+    return false;
 }
 
 int readLeadingInteger(std::string_view text)

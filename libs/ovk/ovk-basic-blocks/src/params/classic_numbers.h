@@ -19,6 +19,13 @@ namespace ovk::basic_blocks::params::detail
 std::optional<float> readClassicFloat(std::string_view text);
 
 /**
+ * Whether a number the readers take from text is no finite single-precision value:
+ * "inf", "nan" or one out of range such as "1e400", at the start of the text or
+ * after a "/" (where the fraction forms read), with or without blanks and units.
+ */
+bool holdsNonFiniteNumber(std::string_view text);
+
+/**
  * The integer at the start of text (leading blanks and sign allowed); 0 when there
  * are no digits; saturated to the int range.
  */

@@ -186,6 +186,27 @@ std::optional<float> ParamMetaData::valueFromString(std::string_view text, std::
         auto f = static_cast<float>(v);
         return f >= minVal && f <= maxVal;
     };
+    auto fail = [&]() -> std::optional<float> {
+        auto lo = valueToString(minVal);
+        auto hi = valueToString(maxVal);
+        if (lo && hi)
+            errMsg = fmt::format("{} < val < {}", *lo, *hi);
+        else
+            errMsg = "Invalid input";
+        return std::nullopt;
+    };
+
+    // The silent end of a decibel or logarithmic scale shows as "-inf"; typed back,
+    // that text means that end.
+    const bool silentEnd =
+        (displayForm == CUBIC_DECIBEL && (text == "-inf" || text == "-inf" + unitSeparator + "dB")) ||
+        (displayForm == LOGARITHMIC && text == "-inf");
+    // Any other number that is no finite value ("inf", "nan", "1e400 Hz") names no
+    // value: the formulas would take it to an end of the range, and the integer
+    // forms to its first digits ("1e400" steps would be 1). Refused, so that nothing
+    // changes, for the host and the editor alike.
+    if (!silentEnd && detail::holdsNonFiniteNumber(text))
+        return type == INT ? std::nullopt : fail();
 
     if (type == BOOL)
     {
@@ -239,15 +260,6 @@ std::optional<float> ParamMetaData::valueFromString(std::string_view text, std::
             return l.value;
     }
 
-    auto fail = [&]() -> std::optional<float> {
-        auto lo = valueToString(minVal);
-        auto hi = valueToString(maxVal);
-        if (lo && hi)
-            errMsg = fmt::format("{} < val < {}", *lo, *hi);
-        else
-            errMsg = "Invalid input";
-        return std::nullopt;
-    };
     auto accept = [&](double v) -> std::optional<float> {
         if (!inRange(v))
             return fail();
@@ -309,7 +321,7 @@ std::optional<float> ParamMetaData::valueFromString(std::string_view text, std::
     }
     case CUBIC_DECIBEL:
     {
-        if (text == "-inf")
+        if (silentEnd)
             return 0.f;
         auto number = readClassicFloat(text);
         if (!number)
@@ -330,7 +342,7 @@ std::optional<float> ParamMetaData::valueFromString(std::string_view text, std::
     }
     case LOGARITHMIC:
     {
-        if (text == "-inf")
+        if (silentEnd)
             return minVal;
         auto number = readClassicFloat(text);
         if (!number)

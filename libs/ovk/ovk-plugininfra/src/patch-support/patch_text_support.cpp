@@ -28,6 +28,8 @@ const char *toString(StateReadResult r)
         return "Patch text too long";
     case StateReadResult::TooDeep:
         return "Patch text nested too deeply";
+    case StateReadResult::Malformed:
+        return "Patch text malformed or cut short";
     }
     return "Unknown";
 }

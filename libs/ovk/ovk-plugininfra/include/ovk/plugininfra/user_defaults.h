@@ -167,7 +167,7 @@ template <typename T, size_t N> struct Provider
             std::vector<StoredDefault> entries;
             for (const auto &[k, v] : storedValues)
                 entries.push_back({v.type, keyNames[k], v.value, v.firstValue, v.secondValue});
-            if (!replaceFile(filePath, detail::formatFile(entries)))
+            if (!replaceFile(filePath, detail::formatFile(entries)).replaced)
                 reportUnwritable();
         }
         catch (const std::exception &e)

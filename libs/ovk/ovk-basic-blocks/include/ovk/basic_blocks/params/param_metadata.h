@@ -166,9 +166,12 @@ struct ParamMetaData
 
     /**
      * The value a typed text stands for, or nothing. Numbers are read in the classic
-     * locale whatever the process locale. On the continuous paths a text without a
-     * number or a value out of range writes the range message into errMsg; every other
-     * failure leaves errMsg as passed. Never throws.
+     * locale whatever the process locale. A text holding a number that is no finite
+     * value ("inf", "nan", "1e400", with or without a unit) gives nothing, in every
+     * form; only the "-inf" that the decibel and logarithmic forms show for their
+     * silent end reads back, as that end. On the continuous paths a text without a
+     * usable number or a value out of range writes the range message into errMsg;
+     * every other failure leaves errMsg as passed. Never throws.
      */
     std::optional<float> valueFromString(std::string_view text, std::string &errMsg,
                                          const FeatureState &fs) const;

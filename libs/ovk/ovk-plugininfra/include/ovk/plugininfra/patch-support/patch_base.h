@@ -115,6 +115,12 @@ template <typename PatchT, typename ParamT> struct PatchBase
      * values before the cut. Values are clamped into their ranges (integer parameters
      * rounded); unusable values (missing, not a number, not finite) are reported and
      * skipped. Complaints go to standard error.
+     *
+     * A text that is no well-formed XML (cut short above all, where every parameter
+     * after the cut would silently fall back to its default) is rejected as Malformed
+     * once read; a well-formed patch that lacks parameters, as older versions' do, is
+     * accepted with those at their defaults. Callers that must not lose the user's
+     * sound read into a patch of their own and keep it only when Accepted.
      */
     StateReadResult fromState(const std::string &text)
     {
@@ -158,8 +164,8 @@ template <typename PatchT, typename ParamT> struct PatchBase
             complain(__FILE__, __LINE__, "Patch text nested too deeply");
             return StateReadResult::TooDeep;
         }
-        // The parser's error state is deliberately ignored: what it built before a
-        // fault is used.
+        // What the parser built before a fault is read all the same (the verdict
+        // comes last), so the patch holds as much of the text as there is.
         TiXmlDocument doc;
         doc.Parse(elements->c_str());
 
@@ -216,6 +222,15 @@ template <typename PatchT, typename ParamT> struct PatchBase
             extraReader(patchEl, version);
         if (version != static_cast<uint32_t>(currentVersion))
             patch.migratePatchFromVersion(version);
+
+        // The parser reports an element left open at the end of the text as an error
+        // of its own (checked for every cut of a patch in the tests), so a text cut
+        // short anywhere lands here.
+        if (doc.Error())
+        {
+            complain(__FILE__, __LINE__, toString(StateReadResult::Malformed));
+            return StateReadResult::Malformed;
+        }
         return StateReadResult::Accepted;
     }
 };

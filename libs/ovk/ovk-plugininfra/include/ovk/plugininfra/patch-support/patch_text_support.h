@@ -22,7 +22,12 @@ enum struct StateReadResult
     /** Longer than any patch could be; nothing was read. */
     TooLong,
     /** Nested deeper than any patch is; nothing was read. */
-    TooDeep
+    TooDeep,
+    /**
+     * Not well-formed XML, for example cut short (a damaged project, a file half
+     * written): what preceded the fault was read, but the rest of the patch is unknown.
+     */
+    Malformed
 };
 
 /** The reason of a rejection as the reader reports it ("Accepted" when accepted). */
