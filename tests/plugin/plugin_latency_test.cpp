@@ -111,19 +111,31 @@ TEST_F(LatencyTest, ASwitchWhileActiveAsksForARestartAndTheLatencyChangesWithIt)
     EXPECT_EQ(plugin->latency(), 4u);
     EXPECT_EQ(measuredDelay(), 4);
 
-    // Switched by a state load on the main thread: asked at once.
-    ASSERT_TRUE(plugin->loadState(passThrough(false)));
+    // Switched by the host's flush on its audio thread, the way a CLAP host sets values
+    // while it does not process.
+    plenna::testhost::InputEvents off;
+    off.addParamValue(0, oversampleId, 0.0);
+    plenna::testhost::OutputEvents out;
+    plugin->flushParams(off, out);
+    ASSERT_TRUE(plugin->runMainThreadCallback());
     EXPECT_EQ(host.restartRequests(), 2u);
     restart();
     EXPECT_EQ(plugin->latency(), 0u);
     EXPECT_EQ(measuredDelay(), 0);
 
-    // Switched on and back before the host restarted: nothing left to restart for, and
-    // the next switch asks again.
+    // Switched by a state load on the main thread: asked at once.
     ASSERT_TRUE(plugin->loadState(passThrough(true)));
-    ASSERT_TRUE(plugin->loadState(passThrough(false)));
     EXPECT_EQ(host.restartRequests(), 3u);
+    restart();
+    EXPECT_EQ(plugin->latency(), 4u);
+    EXPECT_EQ(measuredDelay(), 4);
+
+    // Switched off and back on before the host restarted: nothing left to restart for,
+    // and the next switch asks again.
+    ASSERT_TRUE(plugin->loadState(passThrough(false)));
     ASSERT_TRUE(plugin->loadState(passThrough(true)));
     EXPECT_EQ(host.restartRequests(), 4u);
+    ASSERT_TRUE(plugin->loadState(passThrough(false)));
+    EXPECT_EQ(host.restartRequests(), 5u);
 }
 } // namespace
