@@ -520,22 +520,30 @@ TEST_F(Vst3AdapterModule, ChangesOfThePluginsStateMarkTheHostProjectDirtyAndLoad
 
 TEST_F(Vst3AdapterModule, AValueSetWhileProcessingReadsBackAtOnceAndReachesTheNextProcessCall)
 {
-    activate();
-    const int flushesBefore = probe->flushCalls;
-    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
-    // Processing is on: the audio thread may be inside process, so nothing is flushed here.
-    EXPECT_EQ(probe->flushCalls, flushesBefore);
-    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5);
+    // The audio thread may be inside process at any moment: nothing is flushed on the
+    // UI thread, whether the host switched processing on or just sends audio.
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    for (const bool switchedOn : {false, true})
+    {
+        SCOPED_TRACE(switchedOn ? "processing switched on" : "audio sent, processing never switched on");
+        ASSERT_EQ(processor->setProcessing(switchedOn), kResultOk);
+        Block earlier(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(earlier.data), kResultOk);
 
-    Block block(16, 1.f, nullptr);
-    ASSERT_EQ(processor->process(block.data), kResultOk);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(block.out[0][size_t(i)], 0.5f) << "sample " << i;
-    EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5);
-    // Values the plug-in holds already are not sent again.
-    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
-    ASSERT_EQ(processor->process(block.data), kResultOk);
-    EXPECT_EQ(probe->flushCalls, flushesBefore);
+        const int flushesBefore = probe->flushCalls;
+        const double normalized = switchedOn ? 0.25 : 0.75;
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, normalized), kResultOk);
+        EXPECT_EQ(probe->flushCalls, flushesBefore);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), normalized);
+
+        Block block(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(block.data), kResultOk);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(block.out[0][size_t(i)], float(2 * normalized)) << "sample " << i;
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), normalized);
+    }
 }
 
 TEST_F(Vst3AdapterModule, AProcessCallFindingTheUiThreadFlushingMissesAndKeepsItsEventsForTheNext)
@@ -610,6 +618,9 @@ TEST_F(Vst3AdapterModule, AStreamReadFailingWithBytesHandsTheBytesOverAndEndsThe
 
 TEST_F(Vst3AdapterModule, AllocationFailureInSetupProcessingAnswersAnErrorAndKeepsTheSetUpBefore)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators end the process where new would throw";
+#endif
     // Under a small address-space limit (in a child process, which the limit cannot
     // outlive), sizes that cannot be had fail; every check's outcome is a bit of the
     // child's exit code.

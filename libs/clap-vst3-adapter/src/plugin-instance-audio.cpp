@@ -296,6 +296,9 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
                 return kResultOk;
             }
             GateHeld held{gate};
+            // A host that sends audio processes, whether or not it said so.
+            if (frames > 0)
+                hostProcessing.store(true, std::memory_order_relaxed);
 
             if (!clapProcessing.load(std::memory_order_relaxed))
             {

@@ -334,10 +334,10 @@ class PluginInstance final : public ComponentFacet,
 
     /**
      * UI thread: a flush of the values the host set (and whatever the plug-in asked a
-     * flush for) when no audio call can run one: while inactive, or while active with
-     * processing not switched on by the host and no process call in flight; the gate
-     * keeps the next process call off the plug-in meanwhile. False when it could not
-     * (the values then wait for the next process call).
+     * flush for) when no audio call can run one: while inactive, or while active but
+     * not processing (hostProcessing) with no process call in flight; the gate keeps
+     * a process call off the plug-in meanwhile. False when it could not (the values
+     * then wait for the next process call).
      */
     bool flushOnUiThread();
     /** The flush itself, on the thread that holds the plug-in's flush and process. */
@@ -386,7 +386,10 @@ class PluginInstance final : public ComponentFacet,
     uint32_t maxFrames{1024};
     std::atomic<bool> active{false};
     std::atomic<bool> clapProcessing{false};
-    /** The host's setProcessing (any thread). */
+    /**
+     * The host processes: it switched processing on, or sent audio since it last
+     * switched it off (any thread). While it does, only process calls reach the plug-in.
+     */
     std::atomic<bool> hostProcessing{false};
     /** What the plug-in's latency extension answered after the last activate. */
     std::atomic<uint32_t> latency{0};
