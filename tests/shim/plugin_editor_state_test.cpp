@@ -232,14 +232,13 @@ TEST_F(EditorOnHostState, AKeyEditIsReadSavedAndMarkedWhileTheHostFlushesButNeve
     const auto id = editor.patchCopy.filterNodes[0].cutoff.meta.id;
     const float before = editor.patchCopy.paramMap.at(id)->value;
     ASSERT_NE(knob.getPeer(), nullptr);
-    // Counted before the edit: the host's thread may answer its flush request at once.
-    const int flushesBefore = flusher.flushes.load();
     knob.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
     const float edited = editor.patchCopy.paramMap.at(id)->value;
     ASSERT_NE(edited, before);
     // Marked at once, though no block has run and none will.
     EXPECT_TRUE(editor.presetBinding->dirtyMark);
 
+    const int flushesBefore = flusher.flushes.load();
     waitForFlushes();
     ASSERT_GT(flusher.flushes.load(), flushesBefore);
     EXPECT_EQ(instance->paramValue(id), double(edited));
