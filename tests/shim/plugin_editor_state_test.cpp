@@ -214,16 +214,18 @@ TEST_F(EditorOnHostState, AKeyEditIsReadSavedAndMarkedWhileTheHostFlushesButNeve
     auto &editor = openEditor();
     FlushingHostThread flusher(host, *instance);
     // The editor's opening asks for a flush: its refresh comes back through one.
-    auto waitForFlushes = [&] {
+    // Until a flush after the `after`th has run and the ring is drained.
+    auto waitForFlushes = [&](int after) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         do
         {
             instance->fireTimers();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } while (!plenna->engine->mainToAudio.empty() && std::chrono::steady_clock::now() < until);
+        } while (!(flusher.flushes.load() > after && plenna->engine->mainToAudio.empty()) &&
+                 std::chrono::steady_clock::now() < until);
         instance->fireTimers();
     };
-    waitForFlushes();
+    waitForFlushes(0);
     ASSERT_FALSE(editor.presetBinding->dirtyMark);
 
     auto &knob = *editor.filterPanels[0]->cutoffKnob;
@@ -232,14 +234,14 @@ TEST_F(EditorOnHostState, AKeyEditIsReadSavedAndMarkedWhileTheHostFlushesButNeve
     const auto id = editor.patchCopy.filterNodes[0].cutoff.meta.id;
     const float before = editor.patchCopy.paramMap.at(id)->value;
     ASSERT_NE(knob.getPeer(), nullptr);
+    const int flushesBefore = flusher.flushes.load();
     knob.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
     const float edited = editor.patchCopy.paramMap.at(id)->value;
     ASSERT_NE(edited, before);
     // Marked at once, though no block has run and none will.
     EXPECT_TRUE(editor.presetBinding->dirtyMark);
 
-    const int flushesBefore = flusher.flushes.load();
-    waitForFlushes();
+    waitForFlushes(flushesBefore);
     ASSERT_GT(flusher.flushes.load(), flushesBefore);
     EXPECT_EQ(instance->paramValue(id), double(edited));
     EXPECT_TRUE(editor.presetBinding->dirtyMark) << "the engine's answer agrees";
