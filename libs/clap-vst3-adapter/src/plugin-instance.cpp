@@ -207,6 +207,7 @@ tresult PLUGIN_API PluginInstance::initialize(FUnknown *context)
     pluginGui = static_cast<const clap_plugin_gui_t *>(ext(CLAP_EXT_GUI));
     readPorts();
     params.load(plugin, pluginParams);
+    hostKnows.reset(params.size());
     units.build(params);
 
     if (context)
@@ -708,14 +709,20 @@ ParamValue PLUGIN_API PluginInstance::getParamNormalized(ParamID id)
     double plain = 0;
     if (!p || !pluginParams || !pluginParams->get_value(plugin, id, &plain))
         return 0;
-    return ParamTable::toNormalized(*p, plain);
+    const double value = ParamTable::toNormalized(*p, plain);
+    hostKnows.note(params.indexOf(*p), value);
+    return value;
 }
 
-tresult PLUGIN_API PluginInstance::setParamNormalized(ParamID id, ParamValue)
+tresult PLUGIN_API PluginInstance::setParamNormalized(ParamID id, ParamValue value)
 {
     // The host sends the same change to the processor through process, where it lands
     // sample-accurately; the controller side keeps no copy of its own.
-    return paramInfo(id) ? kResultOk : kInvalidArgument;
+    const auto *p = paramInfo(id);
+    if (!p)
+        return kInvalidArgument;
+    hostKnows.note(params.indexOf(*p), value);
+    return kResultOk;
 }
 
 tresult PLUGIN_API PluginInstance::setComponentHandler(IComponentHandler *handler)
@@ -763,7 +770,9 @@ tresult PLUGIN_API PluginInstance::getUnitInfo(int32 unitIndex, UnitInfo &info)
 void PluginInstance::rescanParams(clap_param_rescan_flags flags)
 {
     int32 restart = 0;
-    if (flags & (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT))
+    // Texts follow values: with values asked for too, only a value the host does not
+    // have makes news (a state the host set itself and read back makes none).
+    if (flags & CLAP_PARAM_RESCAN_VALUES ? !hostHasValues() : (flags & CLAP_PARAM_RESCAN_TEXT) != 0)
         restart |= kParamValuesChanged;
     if (flags & (CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL))
         restart |= kParamValuesChanged | kParamTitlesChanged;
@@ -771,9 +780,23 @@ void PluginInstance::rescanParams(clap_param_rescan_flags flags)
     if ((flags & CLAP_PARAM_RESCAN_ALL) && !active)
     {
         params.load(plugin, pluginParams);
+        hostKnows.reset(params.size());
         units.build(params);
     }
     requestRestart(restart);
+}
+
+bool PluginInstance::hostHasValues() const
+{
+    for (uint32_t i = 0; i < params.size(); ++i)
+    {
+        const auto *p = params.byIndex(i);
+        double plain = 0;
+        if (!pluginParams || !pluginParams->get_value(plugin, p->id, &plain) ||
+            !hostKnows.same(i, ParamTable::toNormalized(*p, plain)))
+            return false;
+    }
+    return true;
 }
 
 void PluginInstance::requestRestart(int32 flags) { pendingRestartFlags |= flags; }
@@ -822,7 +845,9 @@ void PluginInstance::deliverEdits()
             const bool lone = !openGestures.count(edit.id);
             if (lone)
                 componentHandler->beginEdit(edit.id);
-            componentHandler->performEdit(edit.id, ParamTable::toNormalized(*p, edit.value));
+            const double value = ParamTable::toNormalized(*p, edit.value);
+            hostKnows.note(params.indexOf(*p), value);
+            componentHandler->performEdit(edit.id, value);
             if (lone)
                 componentHandler->endEdit(edit.id);
             break;

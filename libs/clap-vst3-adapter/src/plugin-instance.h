@@ -31,6 +31,7 @@
 
 #include "edit-ring.h"
 #include "event-lists.h"
+#include "known-values.h"
 #include "param-table.h"
 #include "plug-view.h"
 #include "run-loop-bridge.h"
@@ -241,6 +242,8 @@ class PluginInstance final : public ComponentFacet,
     static const clap_host_gui_t hostGui;
 
     void rescanParams(clap_param_rescan_flags flags);
+    /** UI thread: whether the host already has every parameter's current value. */
+    bool hostHasValues() const;
     void readPorts();
     std::vector<Bus> &buses(Steinberg::Vst::BusDirection dir);
     const clap_param_info_t *paramInfo(Steinberg::Vst::ParamID id) const;
@@ -280,6 +283,7 @@ class PluginInstance final : public ComponentFacet,
     std::thread::id uiThread;
 
     ParamTable params;
+    KnownValues hostKnows;
     UnitTable units;
     std::vector<Bus> inputBuses, outputBuses;
     std::vector<NoteBus> noteBuses;
