@@ -206,7 +206,8 @@ TEST_F(PlennaView, OpeningSizingAndClosingTheEditorOfAReopenedProjectTellTheHost
 {
     // As Ardour reopens a project whose editor was open: no run loop of its own (the
     // frame's is the first), a stored zoom, the plug-in processing, the state set and
-    // read back, and its own 32-bit copies of some values set back.
+    // the values it can automate read back (no other), and its own 32-bit copies of
+    // some of them set back.
     home.write("Documents/Plenna/PlennaUserDefaults.xml",
                "<?xml version = \"1.0\" encoding = \"UTF-8\" ?>\n<defaults version=\"1\">\n"
                "  <default key=\"zoomLevel\" value=\"125\" type=\"2\"/>\n</defaults>\n");
@@ -245,6 +246,8 @@ TEST_F(PlennaView, OpeningSizingAndClosingTheEditorOfAReopenedProjectTellTheHost
     {
         ParameterInfo info{};
         ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+        if (!(info.flags & ParameterInfo::kCanAutomate))
+            continue;
         const double value = controller->getParamNormalized(info.id);
         if (i % 3 == 0)
             controller->setParamNormalized(info.id, double(float(value)));

@@ -40,16 +40,19 @@ class KnownValues
             values[index].store(normalized, std::memory_order_relaxed);
     }
 
+    /** Whether the host has had any value of this parameter. */
+    bool known(uint32_t index) const
+    {
+        return index < count && !std::isnan(values[index].load(std::memory_order_relaxed));
+    }
+
     /**
      * Whether the host has this value already. Closer than a 32-bit float resolves
      * counts as the same: the plug-in keeps no more, and neither do such hosts.
      */
     bool same(uint32_t index, double normalized) const
     {
-        if (index >= count)
-            return false;
-        const double known = values[index].load(std::memory_order_relaxed);
-        return !std::isnan(known) && std::fabs(known - normalized) <= 1e-6;
+        return known(index) && std::fabs(values[index].load(std::memory_order_relaxed) - normalized) <= 1e-6;
     }
 
   private:

@@ -791,6 +791,10 @@ bool PluginInstance::hostHasValues() const
     for (uint32_t i = 0; i < params.size(); ++i)
     {
         const auto *p = params.byIndex(i);
+        // Hosts keep copies of what they can automate, and of the rest only what they
+        // read (Ardour reads none of it): a value never had is news only for the first.
+        if (!hostKnows.known(i) && !(p->flags & CLAP_PARAM_IS_AUTOMATABLE))
+            continue;
         double plain = 0;
         if (!pluginParams || !pluginParams->get_value(plugin, p->id, &plain) ||
             !hostKnows.same(i, ParamTable::toNormalized(*p, plain)))
