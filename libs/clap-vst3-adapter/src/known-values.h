@@ -20,7 +20,8 @@ namespace clapvst3
  * and marks the project modified.
  *
  * Threads: `note` from any thread the host calls on (one double, stored whole);
- * `reset` and `same` on the UI thread.
+ * `known` and `same` on the UI thread; `reset` on the UI thread while no host call
+ * can run elsewhere (as the parameter table is loaded).
  */
 class KnownValues
 {
