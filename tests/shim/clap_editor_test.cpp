@@ -119,13 +119,19 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     // The timer keeps firing; how often within a time depends on the machine's load.
     EXPECT_TRUE(loop->runUntil([this] { return loop->timerCalls() > 3; }, 20s));
 
-    // A DAW resizing its window.
+    // A DAW resizing its window: offered another size, the editor answers its zoom's;
+    // set to it anyway, the window takes it and the editor keeps its own size in it.
+    width = 1200;
+    height = 866;
+    ASSERT_TRUE(gui->adjust_size(plugin->plugin(), &width, &height));
+    EXPECT_EQ(width, 960u);
+    EXPECT_EQ(height, 693u);
     window->resize(1200, 866);
     ASSERT_TRUE(gui->set_size(plugin->plugin(), 1200, 866));
     ASSERT_TRUE(loop->runUntil([this] { return window->children()[0].width == 1200; }, 20s));
     ASSERT_TRUE(gui->get_size(plugin->plugin(), &width, &height));
-    EXPECT_EQ(width, 1200u);
-    EXPECT_EQ(height, 866u);
+    EXPECT_EQ(width, 960u);
+    EXPECT_EQ(height, 693u);
 
     // Hiding is left to the host's window: the editor stays embedded.
     EXPECT_FALSE(gui->hide(plugin->plugin()));

@@ -147,6 +147,49 @@ TEST_F(EditorOnHostState, APresetLoadedInTheEditorIsWhatTheHostReadsAndSavesBefo
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(back.filterNodes[n].filterModel, editor.patchCopy.filterNodes[n].filterModel);
 }
+TEST_F(EditorOnHostState, OpeningZoomingResizingAndClosingTheEditorTellTheHostNothing)
+{
+    // A reopened project: the state loaded and landed, the host told of it, then the editor.
+    ASSERT_TRUE(instance->startProcessing());
+    const auto text = plenna::plugintest::everyValuePatchText("Reopened");
+    ASSERT_TRUE(instance->loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
+    for (int b = 0; b < 20; ++b)
+        process({});
+    instance->runMainThreadCallback();
+    const auto dirtyMarks = host.dirtyMarks();
+    const auto rescans = host.paramRescans().size();
+
+    th::OutputEvents out;
+    auto run = [&]
+    {
+        for (int round = 0; round < 10; ++round)
+        {
+            std::vector<float> inL(64), inR(64), outL(64), outR(64);
+            {
+                th::TestHost::AudioThreadScope audio;
+                instance->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, {}, out);
+            }
+            instance->runMainThreadCallback();
+            instance->fireTimers();
+        }
+    };
+    auto &editor = openEditor();
+    run();
+    for (float zoom : {1.25f, 0.75f, 1.f})
+    {
+        editor.setZoomFactor(zoom);
+        run();
+    }
+    ASSERT_TRUE(gui->set_size(instance->plugin(), 1000, 700));
+    run();
+    gui->destroy(instance->plugin());
+    run();
+
+    EXPECT_EQ(host.dirtyMarks(), dirtyMarks);
+    EXPECT_EQ(host.paramRescans().size(), rescans);
+    EXPECT_EQ(out.events().size(), 0u) << "no value or gesture goes to the host";
+}
+
 TEST_F(EditorOnHostState, EditsInTheEditorTellTheHostTheStateChangedAndAHostLoadDoesNot)
 {
     // A host that keeps its transport stopped hears of no edit from the engine.

@@ -7,6 +7,7 @@
 // be built leaving nothing with the host.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -100,6 +101,45 @@ TEST_F(PluginGui, ZoomedEditorFillsTheHostsWindow)
     } while (blackOnEdges() >= size_t(width + height) / 20 && std::chrono::steady_clock::now() < until);
     EXPECT_TRUE(th::writeRgbPng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor-125.png", rgb, width, height));
     EXPECT_LT(blackOnEdges(), size_t(width + height) / 20);
+}
+
+TEST_F(PluginGui, EveryZoomInAnyOrderDrawsTheWholeEditorAtThatZoomWhateverWindowTheHostKeeps)
+{
+    // As a host whose window grows when asked but never gets smaller than it first was
+    // (Ardour with a resizable view): it sets the size it kept, not the one asked for.
+    std::pair<uint32_t, uint32_t> kept{960, 693};
+    host.setResizeHandler(
+        [&](uint32_t w, uint32_t h)
+        {
+            kept = {std::max(w, 960u), std::max(h, 693u)};
+            window->resize(kept.first, kept.second);
+            gui->set_size(instance->plugin(), kept.first, kept.second);
+        });
+    ASSERT_TRUE(gui->set_parent(instance->plugin(), window->clapWindow()));
+    ASSERT_TRUE(gui->show(instance->plugin()));
+    auto &shim = *plenna->shim->impl;
+    auto box = [](const juce::Component &c) { return std::array{c.getX(), c.getY(), c.getWidth(), c.getHeight()}; };
+    for (float zoom : {1.f, 0.75f, 1.f, 1.5f, 0.75f, 1.25f, 1.f})
+    {
+        SCOPED_TRACE(zoom);
+        editor().setZoomFactor(zoom);
+        const auto width = uint32_t(std::lround(960.0 * zoom)), height = uint32_t(std::lround(693.0 * zoom));
+        EXPECT_EQ(host.resizeRequests().back(), std::make_pair(width, height));
+        // One scale for the whole editor, at its logical size: nothing stretched.
+        EXPECT_EQ(box(editor()), (std::array{0, 0, 960, 693}));
+        EXPECT_TRUE(editor().getTransform() == juce::AffineTransform::scale(zoom));
+        // Drawn at the zoom's size in the window's top left corner, inside what the host kept.
+        EXPECT_EQ(box(*shim.holderParent), (std::array{0, 0, int(width), int(height)}));
+        EXPECT_EQ(shim.desktopParent->getWidth(), int(kept.first));
+        EXPECT_EQ(shim.desktopParent->getHeight(), int(kept.second));
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(gui->get_size(instance->plugin(), &w, &h));
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(width, height));
+        w = 1234;
+        h = 567;
+        ASSERT_TRUE(gui->adjust_size(instance->plugin(), &w, &h));
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(width, height)) << "only the zoom sets the size";
+    }
 }
 
 TEST_F(PluginGui, ZoomAsksNothingWhileTheEditorIsNotEmbedded)

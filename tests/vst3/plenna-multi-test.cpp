@@ -221,50 +221,66 @@ TEST(Vst3PlennaModule, ProcessWithoutSamplesAppliesParameterChanges)
         EXPECT_NEAR(controller->getParamNormalized(id), 0.25, 1e-6) << "parameter " << id;
 }
 
-TEST(Vst3PlennaModule, AStateSetWhileProcessingReadsBackAtOnceAndIsAnnouncedOnceItsValuesHaveLanded)
+TEST(Vst3PlennaModule, AStateSetWhileProcessingReadsBackAtOnceAndIsAnnouncedOnlyToAHostThatDidNotReadIt)
 {
-    Vst3Module module(PLENNA_VST3_FILE);
-    StandInRunLoop loop;
-    RecordingHandler handler;
-    ProcessingPlenna plenna(module, &loop);
-    ASSERT_NE(plenna.processor, nullptr);
-    auto *component = plenna.component;
-    auto *controller = plenna.controller;
-    controller->setComponentHandler(&handler);
-
     const auto text = plenna::plugintest::everyValuePatchText("Loaded");
     quorvel::plenna::Patch expected;
     ASSERT_EQ(expected.fromState(text.c_str()), ovk::plugininfra::patch_support::StateReadResult::Accepted);
-    MemoryStream state;
-    state.bytes.assign(text.begin(), text.end());
-    state.bytes.push_back(0);
-    handler.restartFlags = 0;
 
-    // A host reopening a session: the component's state, the controller's from the
-    // same stream, then every value read at once, with no process call between.
-    ASSERT_EQ(component->setState(&state), kResultOk);
-    state.position = 0;
-    controller->setComponentState(&state);
-    ASSERT_EQ(controller->getParameterCount(), int32(expected.params.size()));
-    for (int32 i = 0; i < controller->getParameterCount(); ++i)
+    // A host reopening a session reads every value right after the state (Ardour does,
+    // and keeps 32-bit copies: announcing what it read would count as edits to it);
+    // another reads them only when told they changed.
+    for (const bool readsBack : {true, false})
     {
-        ParameterInfo info{};
-        ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
-        const auto *p = expected.paramMap.at(info.id);
-        EXPECT_DOUBLE_EQ(controller->getParamNormalized(info.id),
-                         controller->plainParamToNormalized(info.id, p->value.load()))
-            << p->meta.name;
-    }
-    loop.fireTimers();
-    EXPECT_FALSE(handler.restartFlags & kParamValuesChanged);
+        SCOPED_TRACE(readsBack ? "host reads back" : "host waits to be told");
+        Vst3Module module(PLENNA_VST3_FILE);
+        StandInRunLoop loop;
+        RecordingHandler handler;
+        ProcessingPlenna plenna(module, &loop);
+        ASSERT_NE(plenna.processor, nullptr);
+        auto *component = plenna.component;
+        auto *controller = plenna.controller;
+        controller->setComponentHandler(&handler);
+        // Both hosts showed the values they found when they inserted the plug-in.
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+            controller->getParamNormalized(info.id);
+        }
 
-    StereoBlock block;
-    ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
-    loop.fireTimers();
-    EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
-    constexpr ParamID mix{2};
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(mix),
-                     controller->plainParamToNormalized(mix, expected.paramMap.at(mix)->value.load()));
+        MemoryStream state;
+        state.bytes.assign(text.begin(), text.end());
+        state.bytes.push_back(0);
+        handler.restartFlags = 0;
+        ASSERT_EQ(component->setState(&state), kResultOk);
+        state.position = 0;
+        controller->setComponentState(&state);
+        if (readsBack)
+        {
+            // Every value reads back at once, with no process call between.
+            ASSERT_EQ(controller->getParameterCount(), int32(expected.params.size()));
+            for (int32 i = 0; i < controller->getParameterCount(); ++i)
+            {
+                ParameterInfo info{};
+                ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+                const auto *p = expected.paramMap.at(info.id);
+                EXPECT_DOUBLE_EQ(controller->getParamNormalized(info.id),
+                                 controller->plainParamToNormalized(info.id, p->value.load()))
+                    << p->meta.name;
+            }
+        }
+        loop.fireTimers();
+        EXPECT_FALSE(handler.restartFlags & kParamValuesChanged) << "before the values have landed";
+
+        StereoBlock block;
+        ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
+        loop.fireTimers();
+        EXPECT_EQ((handler.restartFlags & kParamValuesChanged) != 0, !readsBack);
+        constexpr ParamID mix{2};
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(mix),
+                         controller->plainParamToNormalized(mix, expected.paramMap.at(mix)->value.load()));
+    }
 }
 
 TEST(Vst3PlennaModule, AValueTheHostSetsOutsideProcessIsWhatItReadsAndSavesAtOnce)

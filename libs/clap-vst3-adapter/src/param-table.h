@@ -27,7 +27,7 @@ class ParamTable
     const clap_param_info_t *byIndex(uint32_t index) const;
     /** Any thread, no allocation: binary search over the ids. */
     const clap_param_info_t *byId(clap_id id) const;
-    /** The index of an info this table answered. */
+    /** The index of an info that byIndex or byId answered. */
     uint32_t indexOf(const clap_param_info_t &info) const { return uint32_t(&info - infos.data()); }
 
     /** Number of steps VST3 shows: max - min for stepped parameters, 0 for continuous ones. */

@@ -155,8 +155,23 @@ tresult PLUGIN_API PlugView::canResize()
     return owner.hostCallResult(
         [&]
         {
-            return ensureCreated() && gui->can_resize(plugin) ? kResultTrue : kResultFalse;
+            return ensureCreated() && gui->can_resize(plugin) && !sizePinned() ? kResultTrue : kResultFalse;
         });
+}
+
+bool PlugView::sizePinned()
+{
+    uint32_t width = 0, height = 0;
+    if (!gui->get_size(plugin, &width, &height))
+        return false;
+    for (const auto &[w, h] : {std::pair{width * 2, height * 2}, std::pair{width / 2, height / 2}})
+    {
+        auto offeredWidth = w, offeredHeight = h;
+        if (!gui->adjust_size(plugin, &offeredWidth, &offeredHeight) || offeredWidth != width ||
+            offeredHeight != height)
+            return false;
+    }
+    return true;
 }
 
 tresult PLUGIN_API PlugView::checkSizeConstraint(ViewRect *rect)

@@ -61,6 +61,14 @@ class PlugView final : public Steinberg::IPlugView
   private:
     /** Makes the CLAP editor unless it exists; false when the plug-in refuses. */
     bool ensureCreated();
+    /**
+     * Whether the editor answers every size offered, larger or smaller, with its own:
+     * then only the plug-in changes its size (a zoom, asked for with resizeView). Told
+     * the view could be resized, a host sizes its window by its own measure (Ardour
+     * keeps it at least as large as it first was) and the editor would not fill it;
+     * told it cannot, Ardour gives the window exactly each size asked for.
+     */
+    bool sizePinned();
     void destroyEditor();
 
     std::atomic<Steinberg::uint32> refCount{1};

@@ -162,7 +162,9 @@ void PluginInstance::afterHostCall() noexcept
 void PluginInstance::rescanParams(clap_param_rescan_flags flags)
 {
     int32 restart = 0;
-    if (flags & (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT))
+    // Texts follow values: with values asked for too, only a value the host does not
+    // have makes news (a state the host set itself and read back makes none).
+    if (flags & CLAP_PARAM_RESCAN_VALUES ? !hostHasValues() : (flags & CLAP_PARAM_RESCAN_TEXT) != 0)
         restart |= kParamValuesChanged;
     if (flags & (CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL))
         restart |= kParamValuesChanged | kParamTitlesChanged;
@@ -170,6 +172,23 @@ void PluginInstance::rescanParams(clap_param_rescan_flags flags)
     if ((flags & CLAP_PARAM_RESCAN_ALL) && !active)
         loadParams();
     requestRestart(restart);
+}
+
+bool PluginInstance::hostHasValues() const
+{
+    for (uint32_t i = 0; i < params.size(); ++i)
+    {
+        const auto *p = params.byIndex(i);
+        // Hosts keep copies of what they can automate, and of the rest only what they
+        // read (Ardour reads none of it): a value never had is news only for the first.
+        if (!hostKnows.known(i) && !(p->flags & CLAP_PARAM_IS_AUTOMATABLE))
+            continue;
+        double plain = 0;
+        if (!pluginParams || !pluginParams->get_value(plugin, p->id, &plain) ||
+            !hostKnows.same(i, ParamTable::toNormalized(*p, plain)))
+            return false;
+    }
+    return true;
 }
 
 void PluginInstance::requestRestart(int32 flags) { pendingRestartFlags |= flags; }
@@ -221,7 +240,8 @@ void PluginInstance::deliverEdits()
             if (!p)
                 break;
             const double normalized = ParamTable::toNormalized(*p, edit.value);
-            performed[params.indexOf(*p)] = normalized;
+            performed.note(params.indexOf(*p), normalized);
+            hostKnows.note(params.indexOf(*p), normalized);
             // VST3 wants every change inside a gesture; a lone value gets one of its own.
             const bool lone = !openGestures.count(edit.id);
             if (lone)

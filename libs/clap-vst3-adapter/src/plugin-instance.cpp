@@ -242,7 +242,8 @@ void PluginInstance::loadParams()
     params.load(plugin, pluginParams);
     units.build(params);
     hostValues.resize(params.size());
-    performed.assign(params.size(), std::numeric_limits<double>::quiet_NaN());
+    hostKnows.reset(params.size());
+    performed.reset(params.size());
 }
 
 // ---------------------------------------------------------------- IComponent
@@ -514,7 +515,9 @@ ParamValue PLUGIN_API PluginInstance::getParamNormalized(ParamID id)
                         double plain = 0;
                         if (!pluginParams->get_value(plugin, id, &plain))
                             return ParamValue{0};
-                        return ParamTable::toNormalized(*p, plain);
+                        const double value = ParamTable::toNormalized(*p, plain);
+                        hostKnows.note(params.indexOf(*p), value);
+                        return value;
                     });
 }
 
@@ -526,17 +529,17 @@ tresult PLUGIN_API PluginInstance::setParamNormalized(ParamID id, ParamValue val
             const auto *p = paramInfo(id);
             if (!p)
                 return kInvalidArgument;
+            const uint32_t index = params.indexOf(*p);
+            hostKnows.note(index, value);
             // Only the UI thread feeds the plug-in's values; a host calling from elsewhere
             // sends the value through process as well, as VST3 has it.
             if (!plugin || !pluginParams || !onUiThread())
                 return kResultOk;
-            const uint32_t index = params.indexOf(*p);
             const double plain = ParamTable::toPlain(*p, value);
             double current = 0;
             // Hosts echo back the values the plug-in reported, and set values it holds.
-            constexpr double echoTolerance{1e-6};
             if (!hostValues.pending(index) &&
-                (std::fabs(value - performed[index]) <= echoTolerance ||
+                (performed.same(index, value) ||
                  (pluginParams->get_value(plugin, id, &current) && current == plain)))
                 return kResultOk;
             hostValues.set(index, plain);

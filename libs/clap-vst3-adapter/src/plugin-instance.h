@@ -34,6 +34,7 @@
 #include "edit-ring.h"
 #include "event-lists.h"
 #include "host-values.h"
+#include "known-values.h"
 #include "param-table.h"
 #include "plug-view.h"
 #include "run-loop-bridge.h"
@@ -297,6 +298,8 @@ class PluginInstance final : public ComponentFacet,
     static const clap_host_latency_t hostLatency;
 
     void rescanParams(clap_param_rescan_flags flags);
+    /** UI thread: whether the host already has every parameter's current value. */
+    bool hostHasValues() const;
     void readPorts();
     std::vector<Bus> &buses(Steinberg::Vst::BusDirection dir);
     const clap_param_info_t *paramInfo(Steinberg::Vst::ParamID id) const;
@@ -378,6 +381,7 @@ class PluginInstance final : public ComponentFacet,
     std::thread::id uiThread;
 
     ParamTable params;
+    KnownValues hostKnows;
     UnitTable units;
     std::vector<Bus> inputBuses, outputBuses;
     std::vector<NoteBus> noteBuses;
@@ -408,12 +412,11 @@ class PluginInstance final : public ComponentFacet,
     std::atomic<uint32_t> gate{gateFree};
     HostValues hostValues;
     /**
-     * UI thread: per parameter index, the normalised value last handed to the host with
-     * performEdit (NaN before any). Hosts echo these back through setParamNormalized,
-     * Ardour as the float it keeps, after the editor may have moved on: such an echo
-     * must not pull the plug-in back.
+     * The values last handed to the host with performEdit. Hosts echo these back through
+     * setParamNormalized, Ardour as the float it keeps, after the editor may have moved
+     * on: such an echo must not pull the plug-in back.
      */
-    std::vector<double> performed;
+    KnownValues performed;
 
     // Audio-thread scratch, sized in setupProcessing while inactive.
     std::vector<float> silence, inputCopies, discard;

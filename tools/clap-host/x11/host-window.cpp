@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plenna::testhost
@@ -67,6 +68,63 @@ void HostWindow::processEvents()
     }
 }
 
+void HostWindow::sendClick(unsigned long child, int x, int y)
+{
+    Display *d = dpy(_display);
+    const Window root = DefaultRootWindow(d);
+    Window inside = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(d, child, root, x, y, &rootX, &rootY, &inside);
+    // Toolkits ask the server where the pointer is (menus follow it): it must be where the click is.
+    XWarpPointer(d, None, root, 0, 0, 0, 0, rootX, rootY);
+    // Motion and button events share their layout (is_hint where button is, 0 for motion).
+    struct Step
+    {
+        int type;
+        long mask;
+        unsigned int state, button;
+    };
+    for (const auto &step : {Step{MotionNotify, PointerMotionMask, 0, 0}, Step{ButtonPress, ButtonPressMask, 0, Button1},
+                             Step{ButtonRelease, ButtonReleaseMask, Button1Mask, Button1}})
+    {
+        XEvent event{};
+        auto &b = event.xbutton;
+        b.type = step.type;
+        b.display = d;
+        b.window = child;
+        b.root = root;
+        b.time = CurrentTime;
+        b.x = x;
+        b.y = y;
+        b.x_root = rootX;
+        b.y_root = rootY;
+        b.state = step.state;
+        b.button = step.button;
+        b.same_screen = True;
+        XSendEvent(d, child, True, step.mask, &event);
+    }
+    XSync(d, False);
+}
+
+void HostWindow::sendKey(unsigned long child, const char *keySymbol)
+{
+    Display *d = dpy(_display);
+    for (const int type : {KeyPress, KeyRelease})
+    {
+        XEvent event{};
+        auto &k = event.xkey;
+        k.type = type;
+        k.display = d;
+        k.window = child;
+        k.root = DefaultRootWindow(d);
+        k.time = CurrentTime;
+        k.keycode = XKeysymToKeycode(d, XStringToKeysym(keySymbol));
+        k.same_screen = True;
+        XSendEvent(d, child, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(d, False);
+}
+
 void HostWindow::takeFocus()
 {
     XSetInputFocus(dpy(_display), _clapWindow.x11, RevertToParent, CurrentTime);
@@ -112,9 +170,17 @@ std::vector<uint8_t> capture(Display *display, Window window, uint32_t &width, u
 {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
-    width = uint32_t(attributes.width);
-    height = uint32_t(attributes.height);
+    // X has pixels only for what is on the screen: a window reaching past its right or
+    // bottom edge is read up to there.
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    const int screenWidth = WidthOfScreen(attributes.screen), screenHeight = HeightOfScreen(attributes.screen);
+    width = uint32_t(std::clamp(std::min(attributes.width, screenWidth - x), 0, attributes.width));
+    height = uint32_t(std::clamp(std::min(attributes.height, screenHeight - y), 0, attributes.height));
     std::vector<uint8_t> rgb;
+    if (width == 0 || height == 0)
+        return rgb;
     XImage *image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image)
         return rgb;

@@ -44,6 +44,14 @@ class HostWindow
      */
     void takeFocus();
 
+    /**
+     * A click of the first button at (x, y) in `child` (a window the plug-in put inside),
+     * sent as the X server would deliver it: the pointer moved there, a press, a release.
+     */
+    void sendClick(unsigned long child, int x, int y);
+    /** A key press and release (an X key symbol name such as "Down" or "Return") sent to `child`. */
+    void sendKey(unsigned long child, const char *keySymbol);
+
     void resize(uint32_t width, uint32_t height);
     /** The window's size as the X server has it. */
     std::pair<uint32_t, uint32_t> size() const;
@@ -56,7 +64,10 @@ class HostWindow
     };
     std::vector<Child> children() const;
 
-    /** The window's pixels (with what is embedded in it) as 8-bit RGB rows. */
+    /**
+     * The window's pixels (with what is embedded in it) as 8-bit RGB rows: the part on
+     * the screen, whose size goes to width and height.
+     */
     std::vector<uint8_t> captureRgb(uint32_t &width, uint32_t &height) const;
     /** Writes the captured pixels as a PNG file. */
     bool savePng(const std::filesystem::path &path) const;

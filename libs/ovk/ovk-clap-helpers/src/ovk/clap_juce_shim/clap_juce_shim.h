@@ -72,10 +72,18 @@ class ClapJuceShim
     virtual bool guiCreate(const char *api, bool isFloating);
     /** Embeds the editor into the host's X11 window at (0, 0); false before create. */
     virtual bool guiSetParent(const clap_window_t *window);
-    /** Physical pixels; false before create. */
+    /**
+     * The host window's size in physical pixels; false before create. The editor
+     * keeps the size its zoom gives it (see guiGetSize) in the window's top left
+     * corner and the rest stays black: it is neither stretched nor rescaled.
+     */
     virtual bool guiSetSize(uint32_t width, uint32_t height);
+    /** Answers the editor's size (guiGetSize) for any size offered, once created. */
     virtual bool guiAdjustSize(uint32_t *width, uint32_t *height);
-    /** Physical pixels; false (and 1000 x 800) before create. */
+    /**
+     * The editor's drawn size in physical pixels: its logical size times its zoom,
+     * whatever the host set; false (and 1000 x 800) before create.
+     */
     virtual bool guiGetSize(uint32_t *width, uint32_t *height);
     /** Always false: the editor's own zoom, not the host's scale, sets its size. */
     virtual bool guiSetScale(double scale);

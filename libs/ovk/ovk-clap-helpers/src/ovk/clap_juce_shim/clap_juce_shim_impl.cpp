@@ -4,6 +4,7 @@
  */
 #include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ovk/plugininfra/log.h"
@@ -58,8 +59,17 @@ void PosixFdSupport::fdCallbacksChanged()
 
 namespace details
 {
-Implementor::ImplParent::ImplParent(std::string label, bool invertChildTransform)
-    : label(std::move(label)), invertChildTransform(invertChildTransform)
+juce::Point<int> drawnSize(const juce::Component &editor)
+{
+    // The zoom is a uniform scale; rounded as the plug-in rounds its window sizes
+    // (866.25 rows at 1.25 are 866, where JUCE's enclosing rectangle would take 867).
+    const auto t = editor.getTransform();
+    return {int(std::lround(double(editor.getWidth()) * double(t.mat00))),
+            int(std::lround(double(editor.getHeight()) * double(t.mat11)))};
+}
+
+Implementor::ImplParent::ImplParent(std::string label, bool followsChild)
+    : label(std::move(label)), followsChild(followsChild)
 {
     setAccessible(true);
     setTitle("Implementation Parent " + juce::String::fromUTF8(this->label.c_str()));
@@ -67,18 +77,15 @@ Implementor::ImplParent::ImplParent(std::string label, bool invertChildTransform
 
 void Implementor::ImplParent::paint(juce::Graphics &g) { g.fillAll(juce::Colours::black); }
 
-void Implementor::ImplParent::resized()
+void Implementor::ImplParent::childBoundsChanged(juce::Component *child)
 {
-    if (getNumChildComponents() != 1)
+    // A zoom changes the editor's transform, which JUCE reports here as a change of
+    // its bounds: the holder takes the new drawn size at once, whatever the host's
+    // window does.
+    if (!followsChild || !child || getNumChildComponents() != 1)
         return;
-    auto *child = getChildComponent(0);
-    // Rounded, not cut: a 1.25 zoom makes the window 866 rows high, and 866 / 1.25
-    // must come back as the editor's 693 rows, not 692.
-    auto size = juce::Point<float>(float(getWidth()), float(getHeight())).transformedBy(getTransform().inverted());
-    size = {std::round(size.x), std::round(size.y)};
-    if (invertChildTransform)
-        size = size.transformedBy(child->getTransform().inverted());
-    child->setBounds(0, 0, juce::roundToInt(size.x), juce::roundToInt(size.y));
+    const auto size = drawnSize(*child);
+    setSize(size.x, size.y);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Implementor::ImplParent::createAccessibilityHandler()
@@ -100,9 +107,9 @@ void Implementor::setContents(std::unique_ptr<juce::Component> newEditor)
     holderParent = std::make_unique<ImplParent>("Holder", true);
     desktopParent->addAndMakeVisible(*holderParent);
     holderParent->addAndMakeVisible(*editor);
-    const auto size = editor->getBounds();
-    holderParent->setSize(size.getWidth(), size.getHeight());
-    desktopParent->setSize(size.getWidth(), size.getHeight());
+    const auto size = drawnSize(*editor);
+    holderParent->setSize(size.x, size.y);
+    desktopParent->setSize(size.x, size.y);
 }
 
 void Implementor::destroyContents()
@@ -215,11 +222,20 @@ bool ClapJuceShim::guiSetSize(uint32_t width, uint32_t height)
 {
     if (!impl->desktopParent)
         return false;
+    // The window takes the host's size; the editor stays at its zoom's size in it.
     impl->desktopParent->setSize(int(width), int(height));
     return true;
 }
 
-bool ClapJuceShim::guiAdjustSize(uint32_t *, uint32_t *) { return true; }
+bool ClapJuceShim::guiAdjustSize(uint32_t *width, uint32_t *height)
+{
+    // Only the zoom changes the editor's size: a host offering another gets this one back.
+    if (!impl->holderParent)
+        return true;
+    *width = uint32_t(impl->holderParent->getWidth());
+    *height = uint32_t(impl->holderParent->getHeight());
+    return true;
+}
 
 bool ClapJuceShim::guiGetSize(uint32_t *width, uint32_t *height)
 {

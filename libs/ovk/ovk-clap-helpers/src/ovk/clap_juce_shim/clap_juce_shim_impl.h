@@ -42,21 +42,33 @@ namespace details
 /** Makes `child`'s X11 window a child of the host window `parent`, at (0, 0). */
 void reparentX11Window(void *child, unsigned long parent);
 
+/**
+ * The size the editor is drawn at: its own (logical) size times its zoom
+ * transform, rounded to the nearest pixel as the plug-in rounds the window sizes
+ * it asks the host for.
+ */
+juce::Point<int> drawnSize(const juce::Component &editor);
+
 struct Implementor
 {
-    /** A plain black parent of the editor; the holder undoes the editor's zoom for it. */
+    /**
+     * A plain black parent. The desktop parent takes whatever size the host gives
+     * its window; the holder (`followsChild`) always takes the editor's drawn size,
+     * so the editor keeps its logical size and one scale, and a host window of any
+     * other size shows it whole in its top left corner (or cut, if smaller).
+     */
     struct ImplParent : juce::Component
     {
-        ImplParent(std::string label, bool invertChildTransform);
+        ImplParent(std::string label, bool followsChild);
         void paint(juce::Graphics &g) override;
-        void resized() override;
+        void childBoundsChanged(juce::Component *child) override;
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         std::string label;
-        bool invertChildTransform;
+        bool followsChild;
     };
 
-    /** Takes the editor and builds the two parents around it, sized to it. */
+    /** Takes the editor and builds the two parents around it, sized to its drawn size. */
     void setContents(std::unique_ptr<juce::Component> newEditor);
     /** Destroys the editor, then the holder, then the desktop parent. */
     void destroyContents();
