@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstunits.h>
