@@ -29,15 +29,10 @@ using namespace plenna_tests;
 
 namespace
 {
-/** A host's frame: it grants every resize at once, answering with onSize as hosts must. */
-class StandInFrame : public IPlugFrame
+/** A host's frame with the run loop it offers its view; resizeView is the kind's own. */
+class FrameWithRunLoop : public IPlugFrame
 {
   public:
-    tresult PLUGIN_API resizeView(IPlugView *view, ViewRect *newSize) override
-    {
-        resizes.emplace_back(newSize->getWidth(), newSize->getHeight());
-        return view->onSize(newSize) == kResultOk ? kResultTrue : kResultFalse;
-    }
     tresult PLUGIN_API queryInterface(const TUID iid, void **obj) override
     {
         if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
@@ -51,6 +46,17 @@ class StandInFrame : public IPlugFrame
     PLENNA_TEST_UNCOUNTED
 
     StandInRunLoop runLoop;
+};
+
+/** A host's frame: it grants every resize at once, answering with onSize as hosts must. */
+class StandInFrame : public FrameWithRunLoop
+{
+  public:
+    tresult PLUGIN_API resizeView(IPlugView *view, ViewRect *newSize) override
+    {
+        resizes.emplace_back(newSize->getWidth(), newSize->getHeight());
+        return view->onSize(newSize) == kResultOk ? kResultTrue : kResultFalse;
+    }
     std::vector<std::pair<int32, int32>> resizes;
 };
 
@@ -61,7 +67,7 @@ class StandInFrame : public IPlugFrame
  * never gets smaller than it first was (the size the view had when it opened), and a
  * view whose getSize then differs from the window gets onSize with the window's size.
  */
-class ArdourFrame : public IPlugFrame
+class ArdourFrame : public FrameWithRunLoop
 {
   public:
     explicit ArdourFrame(plenna::testhost::HostWindow &window) : window(window) {}
@@ -93,19 +99,6 @@ class ArdourFrame : public IPlugFrame
         }
         return kResultTrue;
     }
-    tresult PLUGIN_API queryInterface(const TUID iid, void **obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
-        {
-            *obj = &runLoop;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    PLENNA_TEST_UNCOUNTED
-
-    StandInRunLoop runLoop;
     std::vector<std::pair<int32, int32>> asked;
     std::pair<int32, int32> first{0, 0}, size{0, 0};
 
@@ -182,7 +175,7 @@ class PlennaView : public ::testing::Test
     }
 
     /** The run loop as a host runs it: every timer, then every handler, a few times over. */
-    void runFrameLoop(StandInFrame &frame, int rounds = 20)
+    void runFrameLoop(FrameWithRunLoop &frame, int rounds = 20)
     {
         for (int i = 0; i < rounds; ++i)
         {
