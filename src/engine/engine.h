@@ -134,7 +134,10 @@ class Engine
     /** Drains the main-to-audio ring; events for the host go to `out` (may be null). */
     void processUIQueue(const clap_output_events_t *out) noexcept;
 
-    /** A host parameter value; `p` may be null, then `id` finds the parameter. */
+    /**
+     * A host parameter value; `p` may be null, then `id` finds the parameter. The value
+     * glides there from where the parameter is now, and is its setting at once.
+     */
     void handleParamValue(Param *p, uint32_t id, float value) noexcept;
 
     /** Pushes the full picture of the engine's state to the editor ring. */
@@ -158,9 +161,9 @@ class Engine
      * Main thread: fills `out` (a patch of its own, as built) with the patch as the main
      * thread sees it, which is what a state save writes and what an editor opens on:
      * what the main thread last sent where the engine has not applied it yet (see
-     * MainToAudioRing), else the engine's values (each read whole) and the name, filter
-     * model settings and dirty mark the engine last took, read without racing the
-     * thread that drives the engine.
+     * MainToAudioRing), else the engine's settings (Param::setting, each read whole)
+     * and the name, filter model settings and dirty mark the engine last took, read
+     * without racing the thread that drives the engine.
      */
     void copyForSave(Patch &out) noexcept;
 
