@@ -371,17 +371,7 @@ TEST_F(PlennaView, EveryZoomChosenInTheEditorShowsAllOfItAtThatZoomInAnArdourWin
     frame.open(*view);
     ASSERT_EQ(view->attached(reinterpret_cast<void *>(window->id()), kPlatformTypeX11EmbedWindowID), kResultOk);
     window->takeFocus();
-    auto pump = [&](int rounds)
-    {
-        for (int i = 0; i < rounds; ++i)
-        {
-            frame.runLoop.fireTimers();
-            for (const auto &[handler, fd] : std::map(frame.runLoop.handlers))
-                frame.runLoop.fireFd(fd);
-            window->processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
+    auto pump = [&](int rounds) { runFrameLoop(frame, rounds); };
     auto editorWindow = [&]
     {
         const auto children = window->children();
