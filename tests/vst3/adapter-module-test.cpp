@@ -12,10 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -120,6 +124,17 @@ class Vst3AdapterModule : public ::testing::Test
     double plainValue(ParamID id)
     {
         return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
+    }
+
+    /** The gain in the state the host saves now (the test plug-in writes "TGS1", gain, mode). */
+    double savedGain()
+    {
+        MemoryStream state;
+        EXPECT_EQ(component->getState(&state), kResultOk);
+        double gain = NAN;
+        if (state.bytes.size() >= 4 + sizeof(double))
+            std::memcpy(&gain, state.bytes.data() + 4, sizeof(double));
+        return gain;
     }
 
     static inline std::unique_ptr<Vst3Module> module;
@@ -518,10 +533,10 @@ TEST_F(Vst3AdapterModule, ChangesOfThePluginsStateMarkTheHostProjectDirtyAndLoad
     EXPECT_TRUE(handler.calls.empty());
 }
 
-TEST_F(Vst3AdapterModule, AValueSetWhileProcessingReadsBackAtOnceAndReachesTheNextProcessCall)
+TEST_F(Vst3AdapterModule, AValueSetWhileProcessingReachesThePluginBeforeTheCallReturns)
 {
-    // The audio thread may be inside process at any moment: nothing is flushed on the
-    // UI thread, whether the host switched processing on or just sends audio.
+    // Read, saved and played from the moment setParamNormalized returns, with no process
+    // call between, whether the host switched processing on or just sends audio.
     ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
     ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     ASSERT_EQ(component->setActive(true), kResultOk);
@@ -532,11 +547,10 @@ TEST_F(Vst3AdapterModule, AValueSetWhileProcessingReadsBackAtOnceAndReachesTheNe
         Block earlier(16, 1.f, nullptr);
         ASSERT_EQ(processor->process(earlier.data), kResultOk);
 
-        const int flushesBefore = probe->flushCalls;
         const double normalized = switchedOn ? 0.25 : 0.75;
         ASSERT_EQ(controller->setParamNormalized(gainParamId, normalized), kResultOk);
-        EXPECT_EQ(probe->flushCalls, flushesBefore);
         EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), normalized);
+        EXPECT_DOUBLE_EQ(savedGain(), 2 * normalized);
 
         Block block(16, 1.f, nullptr);
         ASSERT_EQ(processor->process(block.data), kResultOk);
@@ -544,6 +558,34 @@ TEST_F(Vst3AdapterModule, AValueSetWhileProcessingReadsBackAtOnceAndReachesTheNe
             EXPECT_EQ(block.out[0][size_t(i)], float(2 * normalized)) << "sample " << i;
         EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), normalized);
     }
+}
+
+TEST_F(Vst3AdapterModule, AValueSetAndSavedWhileProcessCallsRunIsInTheSave)
+{
+    // The host's audio thread is inside process at any moment: the value waits for no
+    // process call, and neither thread waits for the other for long.
+    activate();
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            while (!stop)
+            {
+                Block block(16, 1.f, nullptr);
+                processor->process(block.data);
+                ++blocks;
+            }
+        });
+    while (blocks < 10)
+        std::this_thread::yield();
+    for (const double normalized : {0.125, 0.375, 0.625, 0.875})
+    {
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, normalized), kResultOk);
+        EXPECT_DOUBLE_EQ(savedGain(), 2 * normalized);
+    }
+    stop = true;
+    audio.join();
 }
 
 TEST_F(Vst3AdapterModule, AProcessCallFindingTheUiThreadFlushingMissesAndKeepsItsEventsForTheNext)
@@ -687,4 +729,159 @@ TEST_F(Vst3AdapterModule, EchoesOfValuesThePluginReportedDoNotPullItBack)
     // Any other value is the host's own.
     ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.25), kResultOk);
     EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.5);
+}
+
+TEST_F(Vst3AdapterModule, AReportedValueTheHostSetsAgainAfterAnotherOfItsOwnIsApplied)
+{
+    // The plug-in reports gain 0.25 (normalised 0.125); the host sets 0.5, then 0.125
+    // again (its undo, or automation coming back): the second is the host's own value.
+    enum class State
+    {
+        inactive,
+        activeNotProcessing,
+        processing
+    };
+    for (const State state : {State::inactive, State::activeNotProcessing, State::processing})
+    {
+        SCOPED_TRACE(state == State::inactive              ? "inactive"
+                     : state == State::activeNotProcessing ? "active, not processing"
+                                                           : "processing");
+        TearDown();
+        SetUp();
+        handler.calls.clear();
+        if (state != State::inactive)
+        {
+            ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+            ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+            ASSERT_EQ(component->setActive(true), kResultOk);
+            ASSERT_EQ(processor->setProcessing(state == State::processing), kResultOk);
+        }
+        auto processBlock = [&]
+        {
+            if (state != State::processing)
+                return;
+            Block block(16, 1.f, nullptr);
+            ASSERT_EQ(processor->process(block.data), kResultOk);
+        };
+
+        // The report comes from whatever runs the plug-in next: a flush for a value set, or a process call.
+        probe->emitEdit = true;
+        if (state == State::processing)
+            processBlock();
+        else
+            ASSERT_EQ(controller->setParamNormalized(modeParamId, 0), kResultOk);
+        ASSERT_NE(std::find(handler.calls.begin(), handler.calls.end(), "perform 10 0.125"), handler.calls.end());
+        // Its echo, as the float the host keeps, changes nothing.
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
+        EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.25);
+
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.5), kResultOk);
+        processBlock();
+        EXPECT_DOUBLE_EQ(plainValue(gainParamId), 1);
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
+        processBlock();
+        EXPECT_NEAR(plainValue(gainParamId), 0.25, 1e-6);
+        EXPECT_NEAR(savedGain(), 0.25, 1e-6);
+        if (state == State::processing)
+        {
+            Block block(16, 1.f, nullptr);
+            ASSERT_EQ(processor->process(block.data), kResultOk);
+            EXPECT_NEAR(block.out[0][15], 0.25f, 1e-6f);
+        }
+    }
+}
+
+TEST_F(Vst3AdapterModule, AStateLoadSupersedesEveryValueTheHostSetBeforeIt)
+{
+    // The host sets gain 0.3, then loads a state with gain 0.8, while processing and
+    // with no process call between: the state's value is what reads, plays and saves.
+    MemoryStream saved;
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.4), kResultOk);
+    ASSERT_EQ(component->getState(&saved), kResultOk);
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.5), kResultOk);
+
+    struct Continuation
+    {
+        const char *what;
+        std::function<void()> then;
+    } continuations[] = {
+        {"read at once", [] {}},
+        {"after 20 process calls",
+         [this]
+         {
+             for (int n = 0; n < 20; ++n)
+             {
+                 Block block(16, 1.f, nullptr);
+                 ASSERT_EQ(processor->process(block.data), kResultOk);
+                 EXPECT_NEAR(block.out[0][15], 0.8f, 1e-6f) << "block " << n;
+             }
+         }},
+        {"after a deactivate", [this] { ASSERT_EQ(component->setActive(false), kResultOk); }},
+    };
+    for (const auto &c : continuations)
+    {
+        SCOPED_TRACE(c.what);
+        component->setActive(false);
+        activate();
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.15), kResultOk);
+        saved.position = 0;
+        ASSERT_EQ(component->setState(&saved), kResultOk);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4);
+        c.then();
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4);
+        EXPECT_DOUBLE_EQ(savedGain(), 0.8);
+    }
+}
+
+TEST_F(Vst3AdapterModule, NoBlockIsSilentWhereTheHostStartsProcessingAsItSetsAValue)
+{
+    // The host switches processing on from its audio thread and sends the first block
+    // while its UI thread sets a value: the UI thread's flush and the process call meet
+    // at the gate, and the process call must still reach the plug-in.
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    constexpr int rounds = 20000;
+    std::atomic<int> round{0}, audioDone{0};
+    std::atomic<bool> failed{false};
+    int silent = 0;
+    std::thread audio(
+        [&]
+        {
+            for (int r = 1; r <= rounds; ++r)
+            {
+                while (round.load() < r)
+                {
+                    if (failed)
+                        return;
+                    std::this_thread::yield();
+                }
+                processor->setProcessing(true);
+                Block block(16, 1.f, nullptr);
+                if (processor->process(block.data) != kResultOk)
+                    failed = true;
+                if (block.out[0][0] == 0.f)
+                    ++silent;
+                audioDone = r;
+            }
+        });
+    for (int r = 1; r <= rounds && !failed; ++r)
+    {
+        if (component->setActive(true) != kResultOk)
+            failed = true;
+        round = r;
+        controller->setParamNormalized(gainParamId, r % 2 ? 0.25 : 0.75);
+        while (audioDone.load() < r && !failed)
+            std::this_thread::yield();
+        processor->setProcessing(false);
+        component->setActive(false);
+    }
+    failed = failed || audioDone < rounds;
+    round = rounds;
+    audio.join();
+    ASSERT_FALSE(failed);
+    // Before, about every second first block here met the UI thread's flush and came out
+    // silent. Now a block misses only where the UI thread is descheduled inside its flush
+    // for longer than the audio thread may wait: a few in 20000 with sixteen copies of this
+    // test on eight cores, none on a machine at rest.
+    EXPECT_LE(silent, rounds / 100) << silent << " silent first blocks of " << rounds;
 }

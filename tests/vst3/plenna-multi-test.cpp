@@ -311,7 +311,13 @@ TEST(Vst3PlennaModule, AValueTheHostSetsOutsideProcessIsWhatItReadsAndSavesAtOnc
              data.inputParameterChanges = &changes;
              EXPECT_EQ(p.processor->process(data), kResultOk);
          }},
-        {"set while processing, no process call since",
+        {"set while processing, saved with no process call since",
+         [](PlennaInstance &p)
+         {
+             p.activate(true);
+             p.controller->setParamNormalized(mixId, 0.3);
+         }},
+        {"set while processing, a process call before the save",
          [](PlennaInstance &p)
          {
              p.activate(true);
@@ -408,6 +414,30 @@ TEST(Vst3PlennaModule, OversampleSwitchedWhileActiveAsksForARestartAfterWhichThe
     plenna.restart();
     EXPECT_EQ(plenna.processor->getLatencySamples(), 0u);
     EXPECT_EQ(measuredDelay(plenna.processor), 0);
+    plenna.controller->setComponentHandler(nullptr);
+}
+
+TEST(Vst3PlennaModule, OversampleSetFromTheHostsControlsWhileProcessingIsToldBeforeTheCallReturns)
+{
+    // A host's generic controls with the editor closed: no run loop, and no other call
+    // of the host may follow for a long while.
+    Vst3Module module(PLENNA_VST3_FILE);
+    RecordingHandler handler;
+    ProcessingPlenna plenna(module, nullptr);
+    ASSERT_NE(plenna.processor, nullptr);
+    plenna.controller->setComponentHandler(&handler);
+    MemoryStream state;
+    state.bytes = passThroughState(false);
+    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+    StereoBlock block;
+    ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
+    handler.restartFlags = 0;
+
+    ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, 1.0), kResultOk);
+    EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
+    plenna.restart();
+    EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
+    EXPECT_EQ(measuredDelay(plenna.processor), 4);
     plenna.controller->setComponentHandler(nullptr);
 }
 

@@ -19,7 +19,7 @@ namespace clapvst3
  * copies, Ardour, takes the rounding as edits and marks the project modified), and
  * apart what it was told with performEdit (which hosts echo back).
  *
- * Threads: `note` from any thread the host calls on (one double, stored whole);
+ * Threads: `note` and `forget` from any thread the host calls on (one double, stored whole);
  * `known` and `same` on the UI thread; `reset` on the UI thread while no host call
  * can run elsewhere (as the parameter table is loaded).
  */
@@ -39,6 +39,13 @@ class KnownValues
     {
         if (index < count)
             values[index].store(normalized, std::memory_order_relaxed);
+    }
+
+    /** The host's value of this parameter is unknown again. */
+    void forget(uint32_t index)
+    {
+        if (index < count)
+            values[index].store(unknown, std::memory_order_relaxed);
     }
 
     /** Whether the host has had any value of this parameter. */

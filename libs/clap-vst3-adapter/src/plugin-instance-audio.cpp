@@ -7,6 +7,7 @@
 
 #include <pluginterfaces/vst/vstspeaker.h>
 
+#include "ovk/plugininfra/log.h"
 #include "plugin-instance.h"
 #include "transport.h"
 
@@ -41,13 +42,6 @@ void silenceOutputs(ProcessData &data)
                 std::fill_n(bus.channelBuffers32[c], data.numSamples, 0.f);
     }
 }
-
-/** Holds the gate for the scope of a call that took it. */
-struct GateHeld
-{
-    std::atomic<uint32_t> &gate;
-    ~GateHeld() { gate.store(0, std::memory_order_release); }
-};
 } // namespace
 
 tresult PLUGIN_API PluginInstance::setBusArrangements(SpeakerArrangement *inputs, int32 numIns,
@@ -251,24 +245,38 @@ void PluginInstance::flushHostValues()
     hostValues.markTaken();
 }
 
-bool PluginInstance::flushOnUiThread()
+template <typename Body> bool PluginInstance::asPluginCaller(Body &&body)
 {
-    if (!plugin || !pluginParams)
-        return false;
     if (!active)
     {
-        flushHostValues();
+        body();
         return true;
     }
-    // A host that switched processing on calls process soon, and may at any moment.
-    if (hostProcessing)
+    if (!gate.enterUi())
+    {
+        OVK_LOG("A process call kept the plug-in past {} s: the host's values wait for the next",
+                PluginGate::uiWaitLimit.count());
         return false;
-    uint32_t expected = gateFree;
-    if (!gate.compare_exchange_strong(expected, gateUi, std::memory_order_acq_rel))
-        return false;
-    GateHeld held{gate};
-    flushHostValues();
+    }
+    PluginGate::Held held{gate};
+    body();
     return true;
+}
+
+bool PluginInstance::flushOnUiThread()
+{
+    return plugin && pluginParams && asPluginCaller([this] { flushHostValues(); });
+}
+
+void PluginInstance::dropHostValues()
+{
+    if (!hostValues.empty())
+        asPluginCaller(
+            [this]
+            {
+                hostValues.take([](uint32_t, double) {});
+                hostValues.markTaken();
+            });
 }
 
 tresult PLUGIN_API PluginInstance::process(ProcessData &data)
@@ -284,18 +292,17 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
             if (frames > maxFrames)
                 return kInvalidArgument;
 
-            uint32_t expected = gateFree;
-            if (!gate.compare_exchange_strong(expected, gateAudio, std::memory_order_acq_rel))
+            if (!gate.enterAudio())
             {
-                // The UI thread is flushing (the host processes with processing off): this
-                // call cannot reach the plug-in, and waiting is no option here. Its events
-                // wait for the next call; its audio is silence.
+                // The UI thread stalled inside a flush: this call cannot reach the plug-in,
+                // and waiting longer is no option here. Its events wait for the next call;
+                // its audio is silence.
                 missedEvents.addHostEvents(data.inputParameterChanges, data.inputEvents, int32_t(noteBuses.size()),
                                            params, frames);
                 silenceOutputs(data);
                 return kResultOk;
             }
-            GateHeld held{gate};
+            PluginGate::Held held{gate};
             // A host that sends audio processes, whether or not it said so.
             if (frames > 0)
                 hostProcessing.store(true, std::memory_order_relaxed);

@@ -208,7 +208,8 @@ void PluginInstance::runMainThreadWork()
 
     if (callbackRequested.exchange(false))
         plugin->on_main_thread(plugin);
-    if (flushRequested)
+    // A host that processes calls process soon, and that call flushes.
+    if (flushRequested && !(active && hostProcessing))
         flushOnUiThread();
     deliverEdits();
     if (const int32 flags = pendingRestartFlags.exchange(0); flags && componentHandler)

@@ -373,6 +373,7 @@ tresult PluginInstance::setComponentStateBytes(IBStream *state)
                 ~Loading() { flag = false; }
             } loading{loadingState};
             loadingState = true;
+            dropHostValues();
             return pluginState->load(plugin, &stream) ? kResultOk : kResultFalse;
         });
 }
@@ -384,6 +385,9 @@ tresult PluginInstance::getComponentStateBytes(IBStream *state)
         {
             if (!plugin || !pluginState || !state)
                 return kResultFalse;
+            // What the host set is in the save, also while no process call has come since.
+            if (!hostValues.empty())
+                flushOnUiThread();
             HostStream host{state};
             const clap_ostream_t stream{&host, HostStream::write};
             return pluginState->save(plugin, &stream) ? kResultOk : kResultFalse;
@@ -540,6 +544,8 @@ tresult PLUGIN_API PluginInstance::setParamNormalized(ParamID id, ParamValue val
                 (performed.same(index, value) ||
                  (pluginParams->get_value(plugin, id, &current) && current == plain)))
                 return kResultOk;
+            // The host has moved on from what the plug-in reported: that value is its own from now on.
+            performed.forget(index);
             hostValues.set(index, plain);
             flushOnUiThread();
             return kResultOk;

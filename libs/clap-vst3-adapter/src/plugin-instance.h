@@ -37,6 +37,7 @@
 #include "known-values.h"
 #include "param-table.h"
 #include "plug-view.h"
+#include "plugin-gate.h"
 #include "run-loop-bridge.h"
 #include "unit-table.h"
 
@@ -170,9 +171,10 @@ class PluginInstance final : public ComponentFacet,
     /** What the host set and the plug-in has not yet taken, else the plug-in's value. */
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
     /**
-     * Carries the value into the plug-in, so that it reads and saves from the moment
-     * the call returns (see flushOnUiThread; otherwise the next process call takes it).
-     * UI thread; from another thread the value is left to the host's process call.
+     * Carries the value into the plug-in, so that it reads, saves and takes effect
+     * (a latency it changes is told to the host) before the call returns, whether or not
+     * the host processes (see flushOnUiThread). UI thread; from another thread the value
+     * is left to the host's process call.
      */
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
@@ -337,16 +339,22 @@ class PluginInstance final : public ComponentFacet,
 
     /**
      * UI thread: a flush of the values the host set (and whatever the plug-in asked a
-     * flush for) when no audio call can run one: while inactive, or while active but
-     * not processing (hostProcessing) with no process call in flight; the gate keeps
-     * a process call off the plug-in meanwhile. False when it could not (the values
-     * then wait for the next process call).
+     * flush for), taking the gate from any process call in progress. False when it
+     * could not (the values then wait for the next process call).
      */
     bool flushOnUiThread();
+    /**
+     * UI thread: runs `body` as the one thread that calls the plug-in's flush and
+     * process: at once while inactive, else holding the gate. False when a process call
+     * kept the gate (see PluginGate), and `body` did not run.
+     */
+    template <typename Body> bool asPluginCaller(Body &&body);
     /** The flush itself, on the thread that holds the plug-in's flush and process. */
     void flushHostValues();
     /** The values the host set and the plug-in has not taken, added to the input events. */
     void takeHostValues();
+    /** UI thread: forgets the values the host set and the plug-in has not taken (a state load supersedes them). */
+    void dropHostValues();
     /** UI thread, while inactive: the parameter table and everything sized by it. */
     void loadParams();
 
@@ -392,29 +400,21 @@ class PluginInstance final : public ComponentFacet,
     std::atomic<bool> clapProcessing{false};
     /**
      * The host processes: it switched processing on, or sent audio since it last
-     * switched it off (any thread). While it does, only process calls reach the plug-in.
+     * switched it off (any thread). While it does, a flush the plug-in asks for is left
+     * to the next process call, which comes soon.
      */
     std::atomic<bool> hostProcessing{false};
     /** What the plug-in's latency extension answered after the last activate. */
     std::atomic<uint32_t> latency{0};
 
-    /**
-     * Who calls the plug-in's process or flush while active: the audio thread in
-     * process, or the UI thread in flushOnUiThread. Taken by compare-and-swap and
-     * never waited for: a process call that finds the UI thread holding it misses.
-     */
-    enum Gate : uint32_t
-    {
-        gateFree = 0,
-        gateAudio = 1,
-        gateUi = 2,
-    };
-    std::atomic<uint32_t> gate{gateFree};
+    PluginGate gate;
     HostValues hostValues;
     /**
-     * The values last handed to the host with performEdit. Hosts echo these back through
-     * setParamNormalized, Ardour as the float it keeps, after the editor may have moved
-     * on: such an echo must not pull the plug-in back.
+     * The values last handed to the host with performEdit, until the host sets another
+     * value of that parameter. Hosts echo these back through setParamNormalized, Ardour
+     * as the float it keeps, after the editor may have moved on: such an echo must not
+     * pull the plug-in back. Once the host has set another value, setting the reported
+     * one again is the host's own change (an undo, automation coming back).
      */
     KnownValues performed;
 
