@@ -4,7 +4,7 @@
 #
 # Renders a few seconds of noise through the installed ~/.clap/Plenna.clap with
 # one of the factory patches, using the test host's command-line renderer, and
-# prints where the WAV file went. Run after `cmake --install build`.
+# prints where the WAV file went. Run after `cmake --install build --strip`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ seconds=${PLENNA_DEMO_SECONDS:-4}
 out_dir="$build_dir/demo"
 
 if [ ! -f "$plugin" ]; then
-  echo "render-demo: $plugin is missing; run 'cmake --install $build_dir' first" >&2
+  echo "render-demo: $plugin is missing; run 'cmake --install $build_dir --strip' first" >&2
   exit 1
 fi
 if [ ! -x "$host" ]; then

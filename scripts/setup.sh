@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-cmake --install build
+# Installed without their debug information; the build tree keeps it for debugging.
+cmake --install build --strip
 if [ -x scripts/render-demo.sh ]; then
   scripts/render-demo.sh
 fi
