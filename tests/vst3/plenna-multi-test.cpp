@@ -19,6 +19,7 @@
 
 #include "../plugin/every_value_patch.h"
 #include "class-id.h"
+#include "plenna-saved-state.h"
 #include "utf16.h"
 #include "vst3-test-host.h"
 
@@ -113,22 +114,6 @@ std::vector<char> passThroughState(bool oversample)
     std::vector<char> bytes(text.begin(), text.end());
     bytes.push_back(0);
     return bytes;
-}
-
-/** The value parameter `id` has in a saved state's text; NaN when it is not there. */
-double savedValue(const std::vector<char> &state, ParamID id)
-{
-    const std::string text(state.begin(), state.end());
-    const auto key = "<p id=\"" + std::to_string(id) + "\" v=\"";
-    const auto at = text.find(key);
-    return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
-}
-
-std::vector<char> stateOf(IComponent *component)
-{
-    MemoryStream stream;
-    EXPECT_EQ(component->getState(&stream), kResultOk);
-    return stream.bytes;
 }
 
 /** One 256-frame stereo block of silence, in and out in place. */

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -21,6 +22,7 @@
 
 #include "../plugin/every_value_patch.h"
 #include "../presets/temp_home.h"
+#include "plenna-saved-state.h"
 #include "vst3-test-host.h"
 
 using namespace Steinberg;
@@ -349,6 +351,122 @@ TEST_F(PlennaView, OpeningSizingAndClosingTheEditorOfAReopenedProjectTellTheHost
     EXPECT_EQ(handler.restartFlags, 0);
     processor->release();
     controller->setComponentHandler(nullptr);
+}
+
+TEST_F(PlennaView, AValueTheEditorReportedAndTheHostSetsAgainAfterOneOfItsOwnIsKept)
+{
+    // As a user finds it in Ardour: Up on Res 1 in the editor reports its value; the host
+    // sets another, then the reported one again (its undo, or automation coming back).
+    constexpr ParamID res1{501};
+    auto *processor = query<IAudioProcessor>(component);
+    ASSERT_TRUE(processor);
+    std::vector<float> left(256), right(256);
+    float *channels[2] = {left.data(), right.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    bus.channelBuffers32 = channels;
+    ProcessData block{};
+    block.symbolicSampleSize = kSample32;
+    block.numSamples = 256;
+    block.numInputs = block.numOutputs = 1;
+    block.inputs = block.outputs = &bus;
+
+    enum class State
+    {
+        inactive,
+        activeNotProcessing,
+        processing
+    };
+    for (const State state : {State::inactive, State::activeNotProcessing, State::processing})
+    {
+        SCOPED_TRACE(state == State::inactive              ? "inactive"
+                     : state == State::activeNotProcessing ? "active, not processing"
+                                                           : "processing");
+        RecordingHandler handler;
+        ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+        if (state != State::inactive)
+        {
+            ProcessSetup setup{kRealtime, kSample32, 256, 48000};
+            ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+            ASSERT_EQ(component->setActive(true), kResultOk);
+            ASSERT_EQ(processor->setProcessing(state == State::processing), kResultOk);
+        }
+        auto process = [&]
+        {
+            if (state == State::processing)
+            {
+                ASSERT_EQ(processor->process(block), kResultOk);
+            }
+        };
+
+        IPlugView *view = controller->createView(ViewType::kEditor);
+        ASSERT_TRUE(view);
+        StandInFrame frame;
+        struct Closing
+        {
+            IPlugView *view;
+            IAudioProcessor *processor;
+            IComponent *component;
+            IEditController *controller;
+            ~Closing()
+            {
+                view->removed();
+                view->setFrame(nullptr);
+                view->release();
+                processor->setProcessing(false);
+                component->setActive(false);
+                controller->setComponentHandler(nullptr);
+            }
+        } closing{view, processor, component, controller};
+        ASSERT_EQ(view->setFrame(&frame), kResultOk);
+        ASSERT_EQ(view->attached(reinterpret_cast<void *>(window->id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+        window->takeFocus();
+        auto until = [&](const std::function<bool()> &done)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!done() && std::chrono::steady_clock::now() < deadline)
+            {
+                process();
+                runFrameLoop(frame, 1);
+            }
+            return done();
+        };
+        auto editorWindow = [&]
+        {
+            const auto children = window->children();
+            return children.size() == 1 ? children[0] : plenna::testhost::HostWindow::Child{0, 0, 0, false};
+        };
+        ASSERT_TRUE(until([&] { return editorWindow().mapped; }));
+        // The last value of Res 1 the plug-in reported with performEdit.
+        auto reported = [&]() -> std::optional<double>
+        {
+            const std::string prefix = "perform " + std::to_string(res1) + " ";
+            for (auto call = handler.calls.rbegin(); call != handler.calls.rend(); ++call)
+            {
+                if (call->rfind(prefix, 0) == 0)
+                    return std::stod(call->substr(prefix.size()));
+            }
+            return std::nullopt;
+        };
+
+        // Res 1 sits at (201, 265) at zoom 100: a click gives it the keyboard focus.
+        window->sendClick(editorWindow().id, 201, 265);
+        runFrameLoop(frame, 2);
+        const auto before = controller->getParamNormalized(res1);
+        window->sendKey(editorWindow().id, "Up");
+        ASSERT_TRUE(until([&] { return reported() && *reported() != before; })) << "the key edit is reported";
+        const double edited = *reported();
+
+        ASSERT_EQ(controller->setParamNormalized(res1, 0.325), kResultOk);
+        process();
+        EXPECT_NEAR(controller->getParamNormalized(res1), 0.325, 1e-6);
+        ASSERT_EQ(controller->setParamNormalized(res1, double(float(edited))), kResultOk);
+        process();
+        runFrameLoop(frame, 2);
+        EXPECT_NEAR(controller->getParamNormalized(res1), edited, 1e-6);
+        EXPECT_NEAR(savedValue(stateOf(component), res1), controller->normalizedParamToPlain(res1, edited), 1e-6);
+    }
+    processor->release();
 }
 
 TEST_F(PlennaView, EveryZoomChosenInTheEditorShowsAllOfItAtThatZoomInAnArdourWindow)
