@@ -735,30 +735,16 @@ TEST_F(Vst3AdapterModule, AReportedValueTheHostSetsAgainAfterAnotherOfItsOwnIsAp
 {
     // The plug-in reports gain 0.25 (normalised 0.125); the host sets 0.5, then 0.125
     // again (its undo, or automation coming back): the second is the host's own value.
-    enum class State
+    for (const HostState state : allHostStates)
     {
-        inactive,
-        activeNotProcessing,
-        processing
-    };
-    for (const State state : {State::inactive, State::activeNotProcessing, State::processing})
-    {
-        SCOPED_TRACE(state == State::inactive              ? "inactive"
-                     : state == State::activeNotProcessing ? "active, not processing"
-                                                           : "processing");
+        SCOPED_TRACE(describe(state));
         TearDown();
         SetUp();
         handler.calls.clear();
-        if (state != State::inactive)
-        {
-            ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
-            ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
-            ASSERT_EQ(component->setActive(true), kResultOk);
-            ASSERT_EQ(processor->setProcessing(state == State::processing), kResultOk);
-        }
+        ASSERT_NO_FATAL_FAILURE(bringInto(state, *component, *processor, maxBlock));
         auto processBlock = [&]
         {
-            if (state != State::processing)
+            if (state != HostState::processing)
                 return;
             Block block(16, 1.f, nullptr);
             ASSERT_EQ(processor->process(block.data), kResultOk);
@@ -766,7 +752,7 @@ TEST_F(Vst3AdapterModule, AReportedValueTheHostSetsAgainAfterAnotherOfItsOwnIsAp
 
         // The report comes from whatever runs the plug-in next: a flush for a value set, or a process call.
         probe->emitEdit = true;
-        if (state == State::processing)
+        if (state == HostState::processing)
             processBlock();
         else
             ASSERT_EQ(controller->setParamNormalized(modeParamId, 0), kResultOk);
@@ -782,7 +768,7 @@ TEST_F(Vst3AdapterModule, AReportedValueTheHostSetsAgainAfterAnotherOfItsOwnIsAp
         processBlock();
         EXPECT_NEAR(plainValue(gainParamId), 0.25, 1e-6);
         EXPECT_NEAR(savedGain(), 0.25, 1e-6);
-        if (state == State::processing)
+        if (state == HostState::processing)
         {
             Block block(16, 1.f, nullptr);
             ASSERT_EQ(processor->process(block.data), kResultOk);

@@ -19,7 +19,7 @@
 
 #include "../plugin/every_value_patch.h"
 #include "class-id.h"
-#include "plenna-saved-state.h"
+#include "plenna-test-support.h"
 #include "utf16.h"
 #include "vst3-test-host.h"
 
@@ -115,26 +115,6 @@ std::vector<char> passThroughState(bool oversample)
     bytes.push_back(0);
     return bytes;
 }
-
-/** One 256-frame stereo block of silence, in and out in place. */
-struct StereoBlock
-{
-    std::vector<float> left = std::vector<float>(256), right = std::vector<float>(256);
-    float *channels[2] = {left.data(), right.data()};
-    AudioBusBuffers in{}, out{};
-    ProcessData data{};
-
-    StereoBlock()
-    {
-        in.numChannels = out.numChannels = 2;
-        in.channelBuffers32 = out.channelBuffers32 = channels;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = 256;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-    }
-};
 
 /**
  * The delay of the output behind the input in whole samples: where an impulse comes
@@ -356,74 +336,73 @@ TEST(Vst3PlennaModule, ReportsTheDelayOversampleAddsAndAnInfiniteTail)
 
 TEST(Vst3PlennaModule, OversampleSwitchedWhileActiveAsksForARestartAfterWhichTheNewLatencyHolds)
 {
-    // No run loop, as a host gives none with the editor closed: the next call of the
-    // host on its UI thread carries the plug-in's request.
+    // No run loop, as a host gives none with the editor closed.
+    struct Case
+    {
+        const char *what;
+        std::function<void(ProcessingPlenna &)> switchOn;
+        /** Whether the host is told before its next call of any kind. */
+        bool toldAtOnce;
+    } cases[] = {
+        // A value the host sets on its UI thread reaches the plug-in within that call.
+        {"from the host's generic controls, on its UI thread",
+         [](ProcessingPlenna &plenna) { ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, 1.0), kResultOk); },
+         true},
+        // One that comes only through process is told at the host's next call on its UI thread.
+        {"in the host's process calls, on its audio thread",
+         [](ProcessingPlenna &plenna)
+         {
+             std::thread audio(
+                 [&]
+                 {
+                     ParamChanges changes;
+                     changes.add(oversampleId, 0, 1.0);
+                     StereoBlock block;
+                     block.data.inputParameterChanges = &changes;
+                     EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
+                     block.data.inputParameterChanges = nullptr;
+                     for (int n = 0; n < 4; ++n)
+                         EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
+                 });
+             audio.join();
+         },
+         false},
+    };
     Vst3Module module(PLENNA_VST3_FILE);
-    RecordingHandler handler;
-    ProcessingPlenna plenna(module, nullptr);
-    ASSERT_NE(plenna.processor, nullptr);
-    plenna.controller->setComponentHandler(&handler);
-    MemoryStream state;
-    state.bytes = passThroughState(false);
-    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
-    ASSERT_EQ(plenna.processor->getLatencySamples(), 0u);
-    handler.restartFlags = 0;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingHandler handler;
+        ProcessingPlenna plenna(module, nullptr);
+        ASSERT_NE(plenna.processor, nullptr);
+        plenna.controller->setComponentHandler(&handler);
+        MemoryStream state;
+        state.bytes = passThroughState(false);
+        ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+        StereoBlock block;
+        ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
+        ASSERT_EQ(plenna.processor->getLatencySamples(), 0u);
+        handler.restartFlags = 0;
 
-    // Switched on by the host in its process calls, on its audio thread.
-    std::thread audio(
-        [&]
-        {
-            ParamChanges changes;
-            changes.add(oversampleId, 0, 1.0);
-            StereoBlock block;
-            block.data.inputParameterChanges = &changes;
-            EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
-            block.data.inputParameterChanges = nullptr;
-            for (int n = 0; n < 4; ++n)
-                EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
-        });
-    audio.join();
-    EXPECT_EQ(handler.restartFlags, 0);
-    plenna.controller->getParameterCount();
-    EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
-    EXPECT_EQ(plenna.processor->getLatencySamples(), 0u) << "until the host restarts the plug-in";
-    plenna.restart();
-    EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
-    EXPECT_EQ(measuredDelay(plenna.processor), 4);
+        c.switchOn(plenna);
+        EXPECT_EQ(bool(handler.restartFlags & kLatencyChanged), c.toldAtOnce);
+        plenna.controller->getParameterCount();
+        EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
+        EXPECT_EQ(plenna.processor->getLatencySamples(), 0u) << "until the host restarts the plug-in";
+        plenna.restart();
+        EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
+        EXPECT_EQ(measuredDelay(plenna.processor), 4);
 
-    // Switched off by a state the host loads while active: asked for at once.
-    handler.restartFlags = 0;
-    state.position = 0;
-    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
-    EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
-    plenna.restart();
-    EXPECT_EQ(plenna.processor->getLatencySamples(), 0u);
-    EXPECT_EQ(measuredDelay(plenna.processor), 0);
-    plenna.controller->setComponentHandler(nullptr);
-}
-
-TEST(Vst3PlennaModule, OversampleSetFromTheHostsControlsWhileProcessingIsToldBeforeTheCallReturns)
-{
-    // A host's generic controls with the editor closed: no run loop, and no other call
-    // of the host may follow for a long while.
-    Vst3Module module(PLENNA_VST3_FILE);
-    RecordingHandler handler;
-    ProcessingPlenna plenna(module, nullptr);
-    ASSERT_NE(plenna.processor, nullptr);
-    plenna.controller->setComponentHandler(&handler);
-    MemoryStream state;
-    state.bytes = passThroughState(false);
-    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
-    StereoBlock block;
-    ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
-    handler.restartFlags = 0;
-
-    ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, 1.0), kResultOk);
-    EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
-    plenna.restart();
-    EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
-    EXPECT_EQ(measuredDelay(plenna.processor), 4);
-    plenna.controller->setComponentHandler(nullptr);
+        // Switched off by a state the host loads while active: asked for at once.
+        handler.restartFlags = 0;
+        state.position = 0;
+        ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+        EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
+        plenna.restart();
+        EXPECT_EQ(plenna.processor->getLatencySamples(), 0u);
+        EXPECT_EQ(measuredDelay(plenna.processor), 0);
+        plenna.controller->setComponentHandler(nullptr);
+    }
 }
 
 TEST(Vst3PlennaModule, AStateLoadReadsNoBytePastTheNulThatEndsIt)

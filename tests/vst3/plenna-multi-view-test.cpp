@@ -22,7 +22,7 @@
 
 #include "../plugin/every_value_patch.h"
 #include "../presets/temp_home.h"
-#include "plenna-saved-state.h"
+#include "plenna-test-support.h"
 #include "vst3-test-host.h"
 
 using namespace Steinberg;
@@ -282,20 +282,11 @@ TEST_F(PlennaView, OpeningSizingAndClosingTheEditorOfAReopenedProjectTellTheHost
     ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     ASSERT_EQ(component->setActive(true), kResultOk);
     ASSERT_EQ(processor->setProcessing(true), kResultOk);
-    std::vector<float> left(256), right(256);
-    float *channels[2] = {left.data(), right.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
-    ProcessData block{};
-    block.symbolicSampleSize = kSample32;
-    block.numSamples = 256;
-    block.numInputs = block.numOutputs = 1;
-    block.inputs = block.outputs = &bus;
+    StereoBlock block;
     auto process = [&](int blocks)
     {
         for (int i = 0; i < blocks; ++i)
-            ASSERT_EQ(processor->process(block), kResultOk);
+            ASSERT_EQ(processor->process(block.data), kResultOk);
     };
 
     const auto text = plenna::plugintest::everyValuePatchText("Reopened");
@@ -360,42 +351,19 @@ TEST_F(PlennaView, AValueTheEditorReportedAndTheHostSetsAgainAfterOneOfItsOwnIsK
     constexpr ParamID res1{501};
     auto *processor = query<IAudioProcessor>(component);
     ASSERT_TRUE(processor);
-    std::vector<float> left(256), right(256);
-    float *channels[2] = {left.data(), right.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
-    ProcessData block{};
-    block.symbolicSampleSize = kSample32;
-    block.numSamples = 256;
-    block.numInputs = block.numOutputs = 1;
-    block.inputs = block.outputs = &bus;
+    StereoBlock block;
 
-    enum class State
+    for (const HostState state : allHostStates)
     {
-        inactive,
-        activeNotProcessing,
-        processing
-    };
-    for (const State state : {State::inactive, State::activeNotProcessing, State::processing})
-    {
-        SCOPED_TRACE(state == State::inactive              ? "inactive"
-                     : state == State::activeNotProcessing ? "active, not processing"
-                                                           : "processing");
+        SCOPED_TRACE(describe(state));
         RecordingHandler handler;
         ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
-        if (state != State::inactive)
-        {
-            ProcessSetup setup{kRealtime, kSample32, 256, 48000};
-            ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
-            ASSERT_EQ(component->setActive(true), kResultOk);
-            ASSERT_EQ(processor->setProcessing(state == State::processing), kResultOk);
-        }
+        ASSERT_NO_FATAL_FAILURE(bringInto(state, *component, *processor, 256));
         auto process = [&]
         {
-            if (state == State::processing)
+            if (state == HostState::processing)
             {
-                ASSERT_EQ(processor->process(block), kResultOk);
+                ASSERT_EQ(processor->process(block.data), kResultOk);
             }
         };
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 namespace plenna_tests
 {
@@ -239,5 +240,29 @@ tresult PLUGIN_API StandInRunLoop::queryInterface(const TUID iid, void **obj)
             ? this
             : nullptr;
     return *obj ? kResultOk : kNoInterface;
+}
+
+const char *describe(HostState state)
+{
+    switch (state)
+    {
+    case HostState::inactive:
+        return "inactive";
+    case HostState::activeNotProcessing:
+        return "active, not processing";
+    case HostState::processing:
+        return "processing";
+    }
+    return "?";
+}
+
+void bringInto(HostState state, Vst::IComponent &component, Vst::IAudioProcessor &processor, int32 maxBlock)
+{
+    if (state == HostState::inactive)
+        return;
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlock, 48000};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component.setActive(true), kResultOk);
+    ASSERT_EQ(processor.setProcessing(state == HostState::processing), kResultOk);
 }
 } // namespace plenna_tests

@@ -139,6 +139,23 @@ class StandInRunLoop : public Steinberg::Linux::IRunLoop
     PLENNA_TEST_UNCOUNTED
 };
 
+/** What a host has done with an instance when it sets a value. */
+enum class HostState
+{
+    inactive,
+    activeNotProcessing,
+    processing
+};
+inline constexpr HostState allHostStates[] = {HostState::inactive, HostState::activeNotProcessing,
+                                              HostState::processing};
+const char *describe(HostState state);
+/**
+ * Brings an initialized, inactive instance into `state` as a host does: set up for
+ * 48 kHz and blocks of up to `maxBlock` frames, activated, processing switched on or off.
+ */
+void bringInto(HostState state, Steinberg::Vst::IComponent &component, Steinberg::Vst::IAudioProcessor &processor,
+               Steinberg::int32 maxBlock);
+
 /** Queries `Interface` from `object`; null when not offered. The caller releases. */
 template <typename Interface> Interface *query(Steinberg::FUnknown *object)
 {
