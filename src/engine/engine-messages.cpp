@@ -92,6 +92,8 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
                 node.filterConfig = msg->filterConfig;
                 setupFilter(static_cast<int>(msg->id));
                 publishSaveSetup();
+                // The sound changed as for a value: a load sends its set-ups before its clean mark.
+                markModified();
             }
             break;
         case M::PAUSE_AUDIO:
@@ -151,6 +153,17 @@ void Engine::setDirty(bool dirty) noexcept
     dirtyPublished.store(dirty, std::memory_order_relaxed);
 }
 
+void Engine::markModified() noexcept
+{
+    if (patch.dirty)
+        return;
+    setDirty(true);
+    AudioToUIMsg r{};
+    r.kind = AudioToUIMsg::PATCH_DIRTY;
+    r.id = 1;
+    pushToUI(r);
+}
+
 void Engine::setParamFromEditor(Param *p, float value, bool quiet,
                                 const clap_output_events_t *out) noexcept
 {
@@ -168,15 +181,7 @@ void Engine::setParamFromEditor(Param *p, float value, bool quiet,
     {
         setValueNow(p, value);
     }
-
-    if (!patch.dirty)
-    {
-        setDirty(true);
-        AudioToUIMsg r{};
-        r.kind = AudioToUIMsg::PATCH_DIRTY;
-        r.id = 1;
-        pushToUI(r);
-    }
+    markModified();
 }
 
 void Engine::handleGesture(uint32_t id, bool begin, const clap_output_events_t *out) noexcept

@@ -400,6 +400,8 @@ class Engine
     }
     /** Sets the patch's dirty mark, and the copy the main thread reads. */
     void setDirty(bool dirty) noexcept;
+    /** A change to the patch from the editor or a load: a clean patch turns dirty and the editor is told. */
+    void markModified() noexcept;
     /** Patch::dirty for the main thread. */
     std::atomic<bool> dirtyPublished{false};
 };

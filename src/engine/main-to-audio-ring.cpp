@@ -48,8 +48,12 @@ bool MainToAudioRing::push(const MainToAudioMsg &msg) noexcept
         }
         break;
     case M::SET_FILTER_SETUP:
+        // A model setting changes the sound as a value does, and marks the patch alike.
         if (msg.id < 2)
+        {
             filterSetups[msg.id] = {number, {msg.filterModel, msg.filterConfig}};
+            dirty = {number, true};
+        }
         break;
     case M::SET_PATCH_NAME:
         name = {number, msg.text ? msg.text : ""};

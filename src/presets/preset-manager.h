@@ -78,9 +78,10 @@ class PresetManager
 
     /**
      * Sends a whole patch to the engine as one burst on the main-to-audio ring:
-     * name, pause, one quiet value per parameter in host order, resume, mark clean,
-     * patch loaded, rescan, both filter setups; then asks the host for a parameter
-     * flush so that an inactive plug-in applies it too.
+     * name, pause, one quiet value per parameter in host order, both filter setups,
+     * resume, mark clean, patch loaded, rescan; then asks the host for a parameter
+     * flush so that an inactive plug-in applies it too. The engine marks its patch
+     * modified for each value and setup it takes, so the clean mark follows them all.
      *
      * The name is kept (at most 255 bytes) in `names`, the engine's store, where it
      * stays unchanged until the engine is done with it. Answers false, and sends

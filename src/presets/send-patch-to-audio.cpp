@@ -11,7 +11,7 @@ namespace quorvel::plenna::presets
 {
 size_t PresetManager::entirePatchBurstSize(const Patch &patch)
 {
-    // Name, pause, the values, resume, mark clean, loaded, rescan, two filter set-ups.
+    // Name, pause, the values, two filter set-ups, resume, mark clean, loaded, rescan.
     return patch.params.size() + 8;
 }
 
@@ -58,10 +58,6 @@ bool PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAud
         m.value = p->value;
         ring.push(m);
     }
-    send(Msg::RESUME_AUDIO);
-    send(Msg::MARK_CLEAN, 1);
-    send(Msg::PATCH_LOADED, 1);
-    send(Msg::RESCAN_PARAMS, 1);
     for (uint32_t i = 0; i < 2; ++i)
     {
         Msg m{};
@@ -71,6 +67,12 @@ bool PresetManager::sendEntirePatchToAudio(const Patch &patch, Engine::MainToAud
         m.filterConfig = patch.filterNodes[i].filterConfig;
         ring.push(m);
     }
+    // Every value and model setting marks the engine's patch modified, as an edit
+    // does: the clean mark comes after all of them.
+    send(Msg::RESUME_AUDIO);
+    send(Msg::MARK_CLEAN, 1);
+    send(Msg::PATCH_LOADED, 1);
+    send(Msg::RESCAN_PARAMS, 1);
 
     if (hostParams && hostParams->request_flush)
         hostParams->request_flush(host);

@@ -148,13 +148,19 @@ void PluginEditor::pushToAudio(ToAudio::Kind kind, uint32_t id, float value)
     msg.kind = kind;
     msg.id = id;
     msg.value = value;
+    pushRecord(msg);
+}
+
+void PluginEditor::pushRecord(const ToAudio &msg)
+{
     if (!mainToAudio.push(msg))
-        PLENNA_LOG("Engine queue full: message {} for {} dropped", (uint32_t)kind, id);
-    else if (kind == ToAudio::EDIT_PARAM)
+        PLENNA_LOG("Engine queue full: message {} for {} dropped", (uint32_t)msg.kind, msg.id);
+    else if (msg.kind == ToAudio::EDIT_PARAM || msg.kind == ToAudio::SET_FILTER_SETUP)
     {
         markHostStateDirty();
-        // The engine marks its patch modified for every value it takes, and says so
-        // only when it next runs, which a host that is not processing may put off.
+        // The engine marks its patch modified for every value and model setting it
+        // takes, and says so only when it next runs, which a host that is not
+        // processing may put off.
         showDirty(true);
     }
 }
@@ -308,10 +314,7 @@ void PluginEditor::queueFilterSetup(int filterIndex)
     msg.id = (uint32_t)filterIndex;
     msg.filterModel = node.filterModel;
     msg.filterConfig = node.filterConfig;
-    if (!mainToAudio.push(msg))
-        PLENNA_LOG("Engine queue full: filter setup for {} dropped", filterIndex);
-    else
-        markHostStateDirty();
+    pushRecord(msg);
 }
 
 void PluginEditor::pushFilterSetup(int filterIndex)

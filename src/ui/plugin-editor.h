@@ -240,6 +240,12 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
                          ovk::filtersplusplus::ModelConfig config);
     /** SET_FILTER_SETUP without a flush request, for callers that flush once for many. */
     void queueFilterSetup(int filterIndex);
+    /**
+     * Queues `msg` as it is; a value or model setting the user changed (EDIT_PARAM,
+     * SET_FILTER_SETUP) also marks the patch modified, for the host and in the preset
+     * selector at once. A full ring drops the message with a log line.
+     */
+    void pushRecord(const Engine::MainToAudioMsg &msg);
     static void setPresetFont(ovk::jucegui::style::StyleSheet &sheet);
     void applyZoomTransform();
     void forEachPanelOnModelChanged();

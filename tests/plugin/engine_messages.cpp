@@ -17,6 +17,7 @@ using quorvel::plenna::Engine;
 using quorvel::plenna::test::EngineRig;
 using M = Engine::MainToAudioMsg;
 using U = Engine::AudioToUIMsg;
+namespace fpp = ovk::filtersplusplus;
 
 constexpr size_t fullRefreshSize = 88 + 2 + 3;
 
@@ -106,6 +107,64 @@ TEST(EngineMessages, EditReportsToTheHostAndMarksTheCleanPatchDirtyOnce)
     EXPECT_EQ(countKind(ui, U::PATCH_DIRTY), 1u);
     EXPECT_TRUE(rig.engine->patch.dirty);
     EXPECT_EQ(rig.engine->gestureCount, 0);
+}
+
+// A filter's model or configuration chosen in the editor changes the sound as a knob
+// does: the patch is modified since its load, for the editor and for a save.
+struct SetupEditCase
+{
+    const char *name;
+    uint32_t filter;
+    fpp::FilterModel model;
+    fpp::ModelConfig config;
+};
+class SetupEdit : public ::testing::TestWithParam<SetupEditCase>
+{
+};
+// A fresh engine: filter 1 is Fast SVF low-pass, filter 2 None.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SetupEdit,
+    ::testing::Values(SetupEditCase{"Model", 0, fpp::FilterModel::DiodeLadder,
+                                    {fpp::Passband::LowPass, fpp::Slope::Slope12}},
+                      SetupEditCase{"Configuration", 0, fpp::FilterModel::CytomicSvf,
+                                    {fpp::Passband::HighPass}},
+                      SetupEditCase{"SecondFilter", 1, fpp::FilterModel::K35,
+                                    {fpp::Passband::LowPass, {}, fpp::DriveMode::K35Mild}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(SetupEdit, MarksTheCleanPatchDirtyOnceAndASaveCarriesTheMark)
+{
+    const auto &c = GetParam();
+    EngineRig rig;
+    rig.attachEditor();
+    rig.drainUI();
+    ASSERT_FALSE(rig.engine->patch.dirty);
+    M m{};
+    m.kind = M::SET_FILTER_SETUP;
+    m.id = c.filter;
+    m.filterModel = c.model;
+    m.filterConfig = c.config;
+    rig.push(m);
+
+    auto saved = std::make_unique<quorvel::plenna::Patch>();
+    rig.engine->copyForSave(*saved);
+    EXPECT_TRUE(saved->dirty) << "a save before the engine has run";
+
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_TRUE(rig.engine->patch.dirty);
+    const auto ui = rig.drainUI();
+    ASSERT_EQ(ui.size(), 1u);
+    EXPECT_EQ(ui[0].kind, U::PATCH_DIRTY);
+    EXPECT_EQ(ui[0].id, 1u);
+    saved = std::make_unique<quorvel::plenna::Patch>();
+    rig.engine->copyForSave(*saved);
+    EXPECT_TRUE(saved->dirty);
+    EXPECT_EQ(saved->filterNodes[c.filter].filterModel, c.model);
+    EXPECT_EQ(saved->filterNodes[c.filter].filterConfig, c.config);
+
+    rig.push(m);
+    rig.engine->processUIQueue(nullptr);
+    EXPECT_TRUE(rig.drainUI().empty()) << "a dirty patch is not announced again";
 }
 
 TEST(EngineMessages, UnmatchedGestureEndDrivesTheCountBelowZero)
@@ -271,6 +330,13 @@ TEST(EngineMessages, WholePatchBurstIsAnsweredInOrder)
     rig.push(M::PAUSE_AUDIO);
     for (const auto *p : rig.engine->patch.params)
         rig.push(M::SET_PARAM_QUIET, p->meta.id, p->value);
+    for (uint32_t n = 0; n < 2; ++n)
+    {
+        M setup{};
+        setup.kind = M::SET_FILTER_SETUP;
+        setup.id = n;
+        rig.push(setup);
+    }
     rig.push(M::RESUME_AUDIO);
     rig.push(M::MARK_CLEAN, 1);
     rig.push(M::PATCH_LOADED, 1);

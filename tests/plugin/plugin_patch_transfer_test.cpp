@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "plenna/testhost/plugin-instance.h"
 #include "plenna/testhost/test-host.h"
+#include "plugin-clap.h"
 #include "presets/preset-manager.h"
 
 namespace
@@ -18,6 +20,7 @@ using quorvel::plenna::Engine;
 using quorvel::plenna::Patch;
 using quorvel::plenna::presets::PresetManager;
 using Msg = Engine::MainToAudioMsg;
+namespace fpp = ovk::filtersplusplus;
 
 std::vector<Msg> drain(Engine::MainToAudioRing &ring)
 {
@@ -71,17 +74,18 @@ TEST_F(PatchTransfer, QueuesTheWholeBurstInOrderAndAsksForAFlush)
         EXPECT_EQ(m.id, patch.params[i]->meta.id);
         EXPECT_EQ(m.value, patch.params[i]->value);
     }
-    const uint32_t tailKinds[]{Msg::RESUME_AUDIO, Msg::MARK_CLEAN, Msg::PATCH_LOADED,
-                               Msg::RESCAN_PARAMS, Msg::SET_FILTER_SETUP, Msg::SET_FILTER_SETUP};
-    const uint32_t tailIds[]{0, 1, 1, 1, 0, 1};
+    // The set-ups change the sound as the values do, so the clean mark comes after both.
+    const uint32_t tailKinds[]{Msg::SET_FILTER_SETUP, Msg::SET_FILTER_SETUP, Msg::RESUME_AUDIO,
+                               Msg::MARK_CLEAN, Msg::PATCH_LOADED, Msg::RESCAN_PARAMS};
+    const uint32_t tailIds[]{0, 1, 0, 1, 1, 1};
     for (size_t i = 0; i < 6; ++i)
     {
         EXPECT_EQ(got[90 + i].kind, tailKinds[i]) << i;
         EXPECT_EQ(got[90 + i].id, tailIds[i]) << i;
     }
-    EXPECT_EQ(got[94].filterModel, patch.filterNodes[0].filterModel);
-    EXPECT_EQ(got[94].filterConfig.pt, patch.filterNodes[0].filterConfig.pt);
-    EXPECT_EQ(got[95].filterModel, ovk::filtersplusplus::FilterModel::Comb);
+    EXPECT_EQ(got[90].filterModel, patch.filterNodes[0].filterModel);
+    EXPECT_EQ(got[90].filterConfig.pt, patch.filterNodes[0].filterConfig.pt);
+    EXPECT_EQ(got[91].filterModel, ovk::filtersplusplus::FilterModel::Comb);
     for (const auto &m : got)
         EXPECT_TRUE(unusedFieldsAreZero(m)) << "kind " << m.kind;
 }
@@ -126,5 +130,112 @@ TEST_F(PatchTransfer, WithoutAHostNothingIsSentAndWithoutParamsNoFlushIsAsked)
     PresetManager::sendEntirePatchToAudio(patch, *ring, *names, "x", host.clapHost(), nullptr);
     EXPECT_EQ(drain(*ring).size(), 96u);
     EXPECT_EQ(host.flushRequests(), 0u);
+}
+
+// The user changes a filter's model and configuration in the editor, then loads a
+// patch: the patch is clean again, for the host's save and for the editor, whichever
+// way it came and whether or not the engine has applied it yet.
+struct LoadCase
+{
+    const char *name;
+    bool active;
+    bool fromHostState;
+};
+class LoadAfterModelChange : public ::testing::TestWithParam<LoadCase>
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(instance.init());
+        if (GetParam().active)
+        {
+            ASSERT_TRUE(instance.activate(48000, 1, 256));
+        }
+        Msg attach{};
+        attach.kind = Msg::EDITOR_ATTACHED;
+        attach.id = 1;
+        engine().mainToAudio.push(attach);
+    }
+
+    Engine &engine() { return *plenna->engine; }
+
+    /** The engine runs, as on the host's flush. */
+    void flush()
+    {
+        plenna::testhost::InputEvents in;
+        plenna::testhost::OutputEvents out;
+        instance.flushParams(in, out);
+    }
+
+    /** The dirty mark a save now writes. */
+    bool savedDirty()
+    {
+        auto saved = std::make_unique<Patch>();
+        engine().copyForSave(*saved);
+        return saved->dirty;
+    }
+
+    /** The last PATCH_DIRTY the editor was sent, or -1. */
+    int lastDirtyToEditor()
+    {
+        int last = -1;
+        while (auto m = engine().audioToUi.pop())
+            if (m->kind == Engine::AudioToUIMsg::PATCH_DIRTY)
+                last = int(m->id);
+        return last;
+    }
+
+    void sendSetup(uint32_t filter, fpp::FilterModel model, fpp::ModelConfig config)
+    {
+        Msg m{};
+        m.kind = Msg::SET_FILTER_SETUP;
+        m.id = filter;
+        m.filterModel = model;
+        m.filterConfig = config;
+        ASSERT_TRUE(engine().mainToAudio.push(m));
+    }
+
+    plenna::testhost::TestHost host;
+    quorvel::plenna::clapimpl::Plenna *plenna{new quorvel::plenna::clapimpl::Plenna(host.clapHost())};
+    plenna::testhost::PluginInstance instance{host, plenna->clapPlugin()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Loads, LoadAfterModelChange,
+                         ::testing::Values(LoadCase{"PresetWhileInactive", false, false},
+                                           LoadCase{"PresetWhileActive", true, false},
+                                           LoadCase{"HostStateWhileInactive", false, true},
+                                           LoadCase{"HostStateWhileActive", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(LoadAfterModelChange, LeavesThePatchClean)
+{
+    sendSetup(0, fpp::FilterModel::DiodeLadder, {fpp::Passband::LowPass, fpp::Slope::Slope12});
+    sendSetup(0, fpp::FilterModel::DiodeLadder, {fpp::Passband::LowPass, fpp::Slope::Slope18});
+    flush();
+    ASSERT_TRUE(engine().patch.dirty);
+    ASSERT_TRUE(savedDirty());
+    ASSERT_EQ(lastDirtyToEditor(), 1);
+
+    Patch loaded;
+    std::strcpy(loaded.name, "K35 LPF");
+    loaded.filterNodes[0].filterModel = fpp::FilterModel::K35;
+    loaded.filterNodes[0].filterConfig = {fpp::Passband::LowPass, {}, fpp::DriveMode::K35Moderate};
+    if (GetParam().fromHostState)
+    {
+        const auto text = loaded.toState();
+        ASSERT_TRUE(instance.loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
+    }
+    else
+    {
+        ASSERT_TRUE(PresetManager::sendEntirePatchToAudio(loaded, engine().mainToAudio, engine().names,
+                                                          loaded.name, host.clapHost(), nullptr));
+    }
+    EXPECT_FALSE(savedDirty()) << "saved before the engine ran";
+
+    flush();
+    EXPECT_EQ(engine().patch.filterNodes[0].filterModel, fpp::FilterModel::K35);
+    EXPECT_FALSE(engine().patch.dirty);
+    EXPECT_FALSE(savedDirty());
+    EXPECT_EQ(lastDirtyToEditor(), 0);
 }
 } // namespace

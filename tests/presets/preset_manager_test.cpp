@@ -273,10 +273,10 @@ TEST_F(PresetFixture, SaveAndLoadRoundTripThroughAUserFile)
         EXPECT_EQ(burst[2 + i].value, editor.params[i]->value);
     }
     auto tail = burst.size() - 6;
-    EXPECT_EQ(burst[tail].kind, (uint32_t)Msg::RESUME_AUDIO);
-    EXPECT_EQ(burst[tail + 4].kind, (uint32_t)Msg::SET_FILTER_SETUP);
-    EXPECT_EQ(burst[tail + 5].id, 1u);
-    EXPECT_EQ(burst[tail + 5].filterModel, ovk::filtersplusplus::FilterModel::K35);
+    EXPECT_EQ(burst[tail].kind, (uint32_t)Msg::SET_FILTER_SETUP);
+    EXPECT_EQ(burst[tail + 1].id, 1u);
+    EXPECT_EQ(burst[tail + 1].filterModel, ovk::filtersplusplus::FilterModel::K35);
+    EXPECT_EQ(burst[tail + 2].kind, (uint32_t)Msg::RESUME_AUDIO);
     EXPECT_EQ(fake.flushes, 1);
 
     pm->loadFactoryPreset(editor, *ring, *names, "Sweeps", "K35 HP-LP.plenx");

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "ovk/filtersplusplus/filter_payload.h"
@@ -20,6 +21,7 @@
 #include "ui/filter-panel.h"
 #include "ui/patch-data-bindings.h"
 #include "ui/plugin-editor.h"
+#include "ui/preset-data-binding.h"
 #include "ui/routing-panel.h"
 #include "ui/step-editor.h"
 #include "ui/steplfo-panel.h"
@@ -405,6 +407,49 @@ TEST_F(PanelsTest, ModelJogsWrapAndRefreshTheStepLfoMorphRoutes)
     ASSERT_FALSE(msgs.empty());
     EXPECT_EQ(msgs.back().kind, (uint32_t)ToAudio::SET_FILTER_SETUP);
     EXPECT_EQ(msgs.back().id, 1u);
+}
+
+TEST_F(PanelsTest, AModelOrConfigurationChangeMarksThePresetAtOnceAndALoadClearsTheMark)
+{
+    auto &binding = *editor->presetBinding;
+    const auto &factory = editor->presetManager->factoryPatchList;
+    const auto k35 =
+        std::find(factory.begin(), factory.end(), std::pair<std::string, std::string>{"Sweeps", "K35 LPF.plenx"});
+    ASSERT_NE(k35, factory.end());
+    const int k35Position = int(k35 - factory.begin()) + 1;
+    auto loadK35 = [&] {
+        binding.setValueFromGUI(k35Position);
+        roundTrip();
+        ASSERT_EQ(filter(0).node().filterModel, fpp::FilterModel::K35);
+    };
+
+    const std::pair<const char *, std::function<void()>> changes[]{
+        {"model", [&] { choose(filter(0).modelMenu(), "Diode Ladder"); }},
+        {"configuration",
+         [&] {
+             const auto current = filter(0).node().filterConfig;
+             const auto configs = mc::sortedConfigurations(fpp::FilterModel::K35);
+             const auto other = std::find_if(configs.begin(), configs.end(), [&](const auto &c) { return c != current; });
+             ASSERT_NE(other, configs.end());
+             choose(filter(0).configMenu(), other->toString());
+         }},
+    };
+    for (const auto &[what, change] : changes)
+    {
+        SCOPED_TRACE(what);
+        loadK35();
+        EXPECT_EQ(binding.getValueAsString(), "Sweeps/K35 LPF") << "a load leaves the patch unmodified";
+        EXPECT_FALSE(engine->patch.dirty);
+
+        change();
+        EXPECT_EQ(binding.getValueAsString(), "Sweeps/K35 LPF *") << "before the engine has run";
+        roundTrip();
+        EXPECT_TRUE(engine->patch.dirty);
+        EXPECT_EQ(binding.getValueAsString(), "Sweeps/K35 LPF *");
+    }
+    loadK35();
+    EXPECT_EQ(binding.getValueAsString(), "Sweeps/K35 LPF");
+    EXPECT_FALSE(engine->patch.dirty);
 }
 
 TEST_F(PanelsTest, ModelNoneShowsNoConfiguration)
