@@ -4,6 +4,7 @@
  */
 // The plug-in of a build with an editor: it holds the GUI shim.
 #include "plugin-clap.h"
+#include "ovk/clap_juce_shim/x_error_guard.h"
 #include "ui/plugin-editor.h"
 
 namespace quorvel::plenna::clapimpl
@@ -32,6 +33,8 @@ std::unique_ptr<juce::Component> Plenna::createEditor()
     // A weak reference: the host may show again after this editor is gone.
     onShow = [safeEditor = juce::Component::SafePointer<ui::PluginEditor>(editor.get())]
     {
+        // Runs outside the shim's calls, and the zoom resizes JUCE's windows.
+        ovk::clap_juce_shim::ScopedXErrorGuard xErrors;
         if (auto *e = safeEditor.getComponent())
             e->setZoomFactor(e->zoomFactor);
         return true;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ovk/clap_juce_shim/x_error_guard.h"
 #include "ovk/plugininfra/log.h"
 
 namespace juce
@@ -131,6 +132,8 @@ ClapJuceShim::ClapJuceShim(EditorProvider &provider)
 
 ClapJuceShim::~ClapJuceShim()
 {
+    // Closing the editor and shutting JUCE down (the last shim) still talk to the X server.
+    ScopedXErrorGuard xErrors;
     // A host need not drop a destroyed plug-in's timers itself.
     unregisterTimer();
     // The mirror first: it must leave JUCE's event loop while that still exists.
@@ -160,6 +163,7 @@ bool ClapJuceShim::guiCreate(const char *api, bool isFloating)
                 api ? api : "(null)");
         return false;
     }
+    ScopedXErrorGuard xErrors;
     // JUCE's run loop must exist before the descriptor mirror can join it.
     if (!impl->guiInitialiser)
         impl->guiInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -204,6 +208,7 @@ bool ClapJuceShim::guiSetParent(const clap_window_t *window)
     auto &desktop = impl->desktopParent;
     if (!desktop)
         return false;
+    ScopedXErrorGuard xErrors;
     if (impl->attached && window == impl->parentWindow)
         desktop->removeFromDesktop();
     impl->attached = true;
@@ -222,6 +227,7 @@ bool ClapJuceShim::guiSetSize(uint32_t width, uint32_t height)
 {
     if (!impl->desktopParent)
         return false;
+    ScopedXErrorGuard xErrors;
     // The window takes the host's size; the editor stays at its zoom's size in it.
     impl->desktopParent->setSize(int(width), int(height));
     return true;
@@ -258,6 +264,7 @@ bool ClapJuceShim::guiShow() { return impl->desktopParent && impl->attached; }
 
 void ClapJuceShim::guiDestroy()
 {
+    ScopedXErrorGuard xErrors;
     unregisterTimer();
     // Every destroy ends the editor, attached or not: a host that closes a window it
     // never embedded must not find the old editor still talking to the engine.
@@ -272,6 +279,7 @@ void ClapJuceShim::onTimer(clap_id id)
 {
     if (!timerRegistered || id != timerId)
         return;
+    ScopedXErrorGuard xErrors;
     juce::ScopedJuceInitialiser_GUI keepJuce;
     juce::MessageManagerLock lock;
     while (juce::dispatchNextMessageOnSystemQueue(true))
@@ -281,6 +289,7 @@ void ClapJuceShim::onTimer(clap_id id)
 
 void ClapJuceShim::onPosixFd(int fd, clap_posix_fd_flags_t)
 {
+    ScopedXErrorGuard xErrors;
     juce::ScopedJuceInitialiser_GUI keepJuce;
     juce::MessageManagerLock lock;
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
