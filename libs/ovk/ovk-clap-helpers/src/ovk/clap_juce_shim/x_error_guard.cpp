@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 // Kept apart: the X11 headers this needs define macros (None, Bool, Status) that
 // would leak into every other file of the shim.
@@ -20,9 +21,11 @@ namespace
 {
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 
-// Guards alive on this thread: the handler's errors on JUCE's thread are those
-// reported while it is above 0.
-thread_local int depth{0};
+// The thread whose guards are alive, and how many (written by that thread only). No
+// thread_local: a plug-in's thread-local block outlives its unloading in the host's
+// threads, which some tools that walk them (LeakSanitizer) trip over.
+std::atomic<std::thread::id> owner{};
+int depth{0};
 // Read by the handler on whichever thread Xlib reports an error.
 std::atomic<XErrorHandler> replaced{nullptr};
 // JUCE's thread only, like every error the handler ignores.
@@ -50,7 +53,7 @@ SetErrorHandler setErrorHandler()
 
 int handleError(::Display *display, XErrorEvent *event)
 {
-    if (depth > 0 && display == juceDisplay())
+    if (owner.load() == std::this_thread::get_id() && display == juceDisplay())
     {
         // Powers of two: a window gone for good can fail every repaint.
         if (const auto count = ++ignoredErrors; (count & (count - 1)) == 0)
@@ -67,20 +70,33 @@ int handleError(::Display *display, XErrorEvent *event)
 
 ScopedXErrorGuard::ScopedXErrorGuard() noexcept
 {
-    if (depth++ > 0)
+    const auto me = std::this_thread::get_id();
+    if (owner.load() == me)
+    {
+        ++depth;
+        active = true;
         return;
+    }
+    // A guard on another thread while one lives here would share our handler's state:
+    // it stays idle (JUCE's code runs on one thread anyway).
+    std::thread::id nobody{};
+    if (!owner.compare_exchange_strong(nobody, me))
+        return;
+    depth = 1;
+    active = true;
     if (auto set = setErrorHandler())
         replaced.store(set(&handleError));
 }
 
 ScopedXErrorGuard::~ScopedXErrorGuard()
 {
-    if (--depth > 0)
+    if (!active || --depth > 0)
         return;
-    auto set = setErrorHandler();
-    if (!set)
-        return;
-    if (auto *current = set(replaced.load()); current != &handleError)
-        set(current);
+    if (auto set = setErrorHandler())
+    {
+        if (auto *current = set(replaced.load()); current != &handleError)
+            set(current);
+    }
+    owner.store(std::thread::id{});
 }
 } // namespace ovk::clap_juce_shim

@@ -20,7 +20,8 @@ namespace ovk::clap_juce_shim
  * around every call that runs JUCE's code keeps them all from the host.
  *
  * Thread: the host's main thread, where JUCE's code runs. An error reported on any
- * other thread goes to the replaced handler.
+ * other thread goes to the replaced handler, and a guard made on another thread while
+ * one lives does nothing.
  *
  * Nesting: guards nest (an editor callback calls back into the plug-in or the host);
  * only the outermost installs the handler, and its end, normal or by an exception,
@@ -34,5 +35,9 @@ class ScopedXErrorGuard
     ~ScopedXErrorGuard();
     ScopedXErrorGuard(const ScopedXErrorGuard &) = delete;
     ScopedXErrorGuard &operator=(const ScopedXErrorGuard &) = delete;
+
+  private:
+    // Whether this guard counts (one on a second thread while another lives does not).
+    bool active{false};
 };
 } // namespace ovk::clap_juce_shim
