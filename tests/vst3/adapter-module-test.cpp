@@ -21,7 +21,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include <clap/entry.h>
 #include <clap/ext/state.h>
@@ -126,16 +128,19 @@ class Vst3AdapterModule : public ::testing::Test
         return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
     }
 
-    /** The gain in the state the host saves now (the test plug-in writes "TGS1", gain, mode). */
-    double savedGain()
+    /** A value in the state the host saves now (the test plug-in writes "TGS1", gain, mode, quality). */
+    double savedValue(int which)
     {
         MemoryStream state;
         EXPECT_EQ(component->getState(&state), kResultOk);
-        double gain = NAN;
-        if (state.bytes.size() >= 4 + sizeof(double))
-            std::memcpy(&gain, state.bytes.data() + 4, sizeof(double));
-        return gain;
+        double value = NAN;
+        const size_t at = 4 + size_t(which) * sizeof(double);
+        if (state.bytes.size() >= at + sizeof(double))
+            std::memcpy(&value, state.bytes.data() + at, sizeof(double));
+        return value;
     }
+    double savedGain() { return savedValue(0); }
+    double savedQuality() { return savedValue(2); }
 
     static inline std::unique_ptr<Vst3Module> module;
     static inline TestPluginProbe *probe{nullptr};
@@ -206,11 +211,13 @@ TEST_F(Vst3AdapterModule, BusesAndArrangements)
 
 TEST_F(Vst3AdapterModule, ParametersWithTextsAndConversions)
 {
-    ASSERT_EQ(controller->getParameterCount(), 2);
-    ParameterInfo gain{}, mode{};
+    ASSERT_EQ(controller->getParameterCount(), 3);
+    ParameterInfo gain{}, mode{}, quality{};
     ASSERT_EQ(controller->getParameterInfo(0, gain), kResultOk);
     ASSERT_EQ(controller->getParameterInfo(1, mode), kResultOk);
-    EXPECT_NE(controller->getParameterInfo(2, mode), kResultOk);
+    ASSERT_EQ(controller->getParameterInfo(2, quality), kResultOk);
+    EXPECT_NE(controller->getParameterInfo(3, mode), kResultOk);
+    EXPECT_FALSE(quality.flags & ParameterInfo::kCanAutomate);
 
     EXPECT_EQ(gain.id, gainParamId);
     EXPECT_EQ(text(reinterpret_cast<const char16_t *>(gain.title)), "Gain");
@@ -342,7 +349,7 @@ TEST_F(Vst3AdapterModule, StateIsTheClapStateByteForByte)
 
     // The same bytes the CLAP plug-in writes for itself.
     const std::array<char, 4> magic{'T', 'G', 'S', '1'};
-    const double values[2] = {0.25, 0};
+    const double values[3] = {0.25, 0, 0};
     std::vector<char> expected(magic.begin(), magic.end());
     expected.insert(expected.end(), reinterpret_cast<const char *>(values),
                     reinterpret_cast<const char *>(values) + sizeof(values));
@@ -717,10 +724,9 @@ TEST_F(Vst3AdapterModule, EchoesOfValuesThePluginReportedDoNotPullItBack)
     Block block(16, 0.f, nullptr);
     ASSERT_EQ(processor->process(block.data), kResultOk);
     ASSERT_FALSE(handler.calls.empty());
-    ParamChanges changes;
-    changes.add(gainParamId, 0, 1.0);
-    Block moved(0, 0.f, &changes);
-    ASSERT_EQ(processor->process(moved.data), kResultOk);
+    probe->quietGain = 2;
+    ASSERT_EQ(processor->process(block.data), kResultOk);
+    ASSERT_DOUBLE_EQ(plainValue(gainParamId), 2);
 
     ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
     EXPECT_DOUBLE_EQ(plainValue(gainParamId), 2);
@@ -870,4 +876,263 @@ TEST_F(Vst3AdapterModule, NoBlockIsSilentWhereTheHostStartsProcessingAsItSetsAVa
     // for longer than the audio thread may wait: a few in 20000 with sixteen copies of this
     // test on eight cores, none on a machine at rest.
     EXPECT_LE(silent, rounds / 100) << silent << " silent first blocks of " << rounds;
+}
+
+namespace
+{
+/** Parameter changes whose host runs code of its own each time the plug-in asks for their count, inside process. */
+struct ChangesWithHostCode : ParamChanges
+{
+    std::function<void()> duringProcess;
+    int32 PLUGIN_API getParameterCount() override
+    {
+        if (duringProcess)
+            duringProcess();
+        return ParamChanges::getParameterCount();
+    }
+};
+
+/** Waits (at most 20 s, a bound no passing run comes near) until `flag` is up. */
+void awaitFlag(const std::atomic<bool> &flag)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!flag && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+
+/**
+ * What a host call that must not wait on a stalled process call may take: far above
+ * the few milliseconds it waits, far below the second that waiting on such a call took.
+ */
+constexpr auto noLongWait = std::chrono::milliseconds(500);
+} // namespace
+
+TEST_F(Vst3AdapterModule, NoBlockIsSilentWhileTheHostProcessesAndItsUiThreadSetsValues)
+{
+    // Process calls back to back while the UI thread sets values as fast as it can: while
+    // the host processes, no call may meet the UI thread holding the plug-in, whether or
+    // not the host said it processes. Before, about one block in 45000 sets came out silent.
+    ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    constexpr int blocks = 200000;
+    for (const bool switchedOn : {true, false})
+    {
+        SCOPED_TRACE(switchedOn ? "processing switched on" : "audio sent, processing never switched on");
+        ASSERT_EQ(processor->setProcessing(switchedOn), kResultOk);
+        Block first(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(first.data), kResultOk);
+
+        std::atomic<bool> done{false};
+        int silent = 0;
+        std::thread audio(
+            [&]
+            {
+                for (int n = 0; n < blocks; ++n)
+                {
+                    Block block(16, 1.f, nullptr);
+                    processor->process(block.data);
+                    silent += block.out[0][15] == 0.f;
+                }
+                done = true;
+            });
+        int sets = 0;
+        for (; !done; ++sets)
+            controller->setParamNormalized(gainParamId, sets % 2 ? 0.25 : 0.75);
+        audio.join();
+        EXPECT_EQ(silent, 0) << silent << " silent blocks of " << blocks << " with " << sets << " sets";
+    }
+}
+
+TEST_F(Vst3AdapterModule, AValueTheHostSendsThroughProcessEndsTheEchoWindow)
+{
+    // The plug-in reports gain 0.25 (normalised 0.125); the host's automation sends 0.5
+    // through process; then the host sets 0.125 on its UI thread (an undo, or its control
+    // back to that value): that is the host's own change, not an echo.
+    for (const HostState state : {HostState::activeNotProcessing, HostState::processing})
+    {
+        SCOPED_TRACE(describe(state));
+        TearDown();
+        SetUp();
+        handler.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(bringInto(state, *component, *processor, maxBlock));
+        // Not processing, the host's process calls bring parameter changes only.
+        const int32 frames = state == HostState::processing ? 16 : 0;
+
+        probe->emitEdit = true;
+        Block report(frames, 1.f, nullptr);
+        ASSERT_EQ(processor->process(report.data), kResultOk);
+        ASSERT_NE(std::find(handler.calls.begin(), handler.calls.end(), "perform 10 0.125"), handler.calls.end());
+        ParamChanges automation;
+        automation.add(gainParamId, 0, 0.5);
+        Block automated(frames, 1.f, &automation);
+        ASSERT_EQ(processor->process(automated.data), kResultOk);
+        ASSERT_DOUBLE_EQ(plainValue(gainParamId), 1);
+
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
+        EXPECT_NEAR(plainValue(gainParamId), 0.25, 1e-6);
+        EXPECT_NEAR(savedGain(), 0.25, 1e-6);
+        Block played(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(played.data), kResultOk);
+        EXPECT_NEAR(played.out[0][15], 0.25f, 1e-6f);
+    }
+}
+
+TEST_F(Vst3AdapterModule, AProcessCallStalledInTheHostHoldsUpNoCallOfTheUiThreadAndAStateLoadStillWins)
+{
+    // A host callback inside a process call stalls (a slow event list, a lock) past what
+    // the call may take, while the UI thread sets values and loads a state: nothing waits
+    // on the stalled call for long, the state supersedes the value set before it, and the
+    // value set after it is read at once and played and saved once the host goes on.
+    activate();
+    MemoryStream saved; // gain 0.8 (normalised 0.4), quality 0
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.4), kResultOk);
+    ASSERT_EQ(component->getState(&saved), kResultOk);
+
+    std::atomic<bool> stalled{false}, goOn{false};
+    ChangesWithHostCode stalling;
+    stalling.duringProcess = [&]
+    {
+        stalled = true;
+        awaitFlag(goOn);
+    };
+    std::thread audio(
+        [&]
+        {
+            Block block(16, 1.f, &stalling);
+            processor->process(block.data);
+        });
+    awaitFlag(stalled);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.15), kResultOk);
+    saved.position = 0;
+    ASSERT_EQ(component->setState(&saved), kResultOk);
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4) << "the state's value, read at once";
+    ASSERT_EQ(controller->setParamNormalized(qualityParamId, 1), kResultOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, noLongWait);
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
+    goOn = true;
+    audio.join();
+
+    for (int n = 0; n < 20; ++n)
+    {
+        Block block(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(block.data), kResultOk);
+        EXPECT_NEAR(block.out[0][15], 0.8f, 1e-6f) << "block " << n;
+    }
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4);
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
+    EXPECT_DOUBLE_EQ(savedGain(), 0.8);
+    EXPECT_DOUBLE_EQ(savedQuality(), 1);
+}
+
+TEST_F(Vst3AdapterModule, AHostProcessingOnItsUiThreadMaySetValuesFromInsideProcess)
+{
+    // An offline render on the UI thread, or a process call with parameter changes only,
+    // whose host code calls back into the controller from inside it: nothing waits for the
+    // gate that very call holds, and the values are read at once, then played and saved.
+    struct Case
+    {
+        HostState state;
+        int32 frames;
+    } cases[] = {{HostState::processing, 16}, {HostState::activeNotProcessing, 0}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(describe(c.state));
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(bringInto(c.state, *component, *processor, maxBlock));
+        ChangesWithHostCode calling;
+        bool setInside = false;
+        calling.duringProcess = [&]
+        {
+            if (std::exchange(setInside, true))
+                return;
+            controller->setParamNormalized(gainParamId, 0.25);
+            controller->setParamNormalized(qualityParamId, 1);
+            EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.25);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        Block block(c.frames, 1.f, &calling);
+        ASSERT_EQ(processor->process(block.data), kResultOk);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, noLongWait);
+        ASSERT_TRUE(setInside);
+
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.25);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
+        Block played(16, 1.f, nullptr);
+        ASSERT_EQ(processor->process(played.data), kResultOk);
+        EXPECT_EQ(played.out[0][15], 0.5f);
+        EXPECT_DOUBLE_EQ(savedGain(), 0.5);
+        EXPECT_DOUBLE_EQ(savedQuality(), 1);
+    }
+}
+
+TEST_F(Vst3AdapterModule, AHostLockHeldAcrossSetsHoldsNoProcessCallForLong)
+{
+    // The host holds a lock of its own across setParamNormalized, and its parameter
+    // changes take that lock inside process: a set waits for a process call no longer
+    // than such a call may take, or the audio thread waits with it.
+    activate();
+    std::mutex hostLock;
+    std::atomic<bool> waitingForTheLock{false};
+    ChangesWithHostCode locking;
+    locking.duringProcess = [&]
+    {
+        waitingForTheLock = true;
+        std::lock_guard<std::mutex> lock(hostLock);
+        waitingForTheLock = false;
+    };
+    std::atomic<bool> stop{false};
+    std::chrono::steady_clock::duration longest{};
+    std::thread audio(
+        [&]
+        {
+            while (!stop)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                Block block(16, 1.f, &locking);
+                processor->process(block.data);
+                longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            }
+        });
+    // Each set while a process call waits for the host's lock inside it. A value that
+    // cannot be automated is the kind a set still hands over at once, where it can.
+    for (int n = 1; n <= 20; ++n)
+    {
+        std::lock_guard<std::mutex> lock(hostLock);
+        awaitFlag(waitingForTheLock);
+        ASSERT_EQ(controller->setParamNormalized(qualityParamId, n % 2), kResultOk);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), n % 2);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_LT(longest, noLongWait);
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 0);
+    EXPECT_DOUBLE_EQ(savedQuality(), 0);
+}
+
+TEST_F(Vst3AdapterModule, ASaveFromAnotherThreadNeverFlushesAlongsideTheUiThread)
+{
+    // VST3 asks hosts to save on the UI thread, but some save from a thread of their own:
+    // with the plug-in inactive, that save's flush and the UI thread's take turns
+    // (ThreadSanitizer reports them where they do not), and the save holds what was set.
+    std::atomic<bool> stop{false};
+    std::thread saver(
+        [&]
+        {
+            while (!stop)
+            {
+                MemoryStream state;
+                component->getState(&state);
+            }
+        });
+    for (int n = 0; n < 2000; ++n)
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, n % 2 ? 0.25 : 0.75), kResultOk);
+    stop = true;
+    saver.join();
+    double gain = NAN;
+    std::thread([&] { gain = savedGain(); }).join();
+    EXPECT_DOUBLE_EQ(gain, 0.5);
 }

@@ -405,6 +405,50 @@ TEST(Vst3PlennaModule, OversampleSwitchedWhileActiveAsksForARestartAfterWhichThe
     }
 }
 
+TEST(Vst3PlennaModule, OversampleSwitchedFromTheUiThreadAsksForOneRestartPerChange)
+{
+    // A host that restarts the plug-in whenever it is asked to, from inside the request:
+    // the activation of that restart brings the new latency, and asks for no second one.
+    struct RestartingHost : RecordingHandler
+    {
+        PlennaInstance *plenna{nullptr};
+        int restarts{0};
+        tresult PLUGIN_API restartComponent(int32 flags) override
+        {
+            RecordingHandler::restartComponent(flags);
+            if (flags & (kReloadComponent | kLatencyChanged))
+            {
+                ++restarts;
+                plenna->restart();
+            }
+            return kResultOk;
+        }
+    } host;
+    Vst3Module module(PLENNA_VST3_FILE);
+    ProcessingPlenna plenna(module, nullptr);
+    ASSERT_NE(plenna.processor, nullptr);
+    MemoryStream state;
+    state.bytes = passThroughState(false);
+    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+    host.plenna = &plenna;
+    plenna.controller->setComponentHandler(&host);
+
+    for (const auto &[oversample, latency] : {std::pair{1.0, 4u}, std::pair{0.0, 0u}})
+    {
+        SCOPED_TRACE(oversample ? "switched on" : "switched off");
+        host.restarts = 0;
+        ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, oversample), kResultOk);
+        // Whatever the host was asked for meanwhile reaches it after its next call.
+        plenna.controller->getParameterCount();
+        EXPECT_EQ(host.restarts, 1);
+        EXPECT_EQ(plenna.processor->getLatencySamples(), latency);
+        EXPECT_EQ(measuredDelay(plenna.processor), int(latency));
+        plenna.controller->getParameterCount();
+        EXPECT_EQ(host.restarts, 1) << "nothing more after the host's process calls";
+    }
+    plenna.controller->setComponentHandler(nullptr);
+}
+
 TEST(Vst3PlennaModule, AStateLoadReadsNoBytePastTheNulThatEndsIt)
 {
     // A host that keeps its own data behind ours in the same stream finds it unread.

@@ -17,6 +17,7 @@ inline constexpr char testPluginId[] = "org.plenna-tests.gain";
 inline constexpr char testProbeFactoryId[] = "org.plenna-tests.probe";
 inline constexpr uint32_t gainParamId = 10; // continuous 0..2, default 1
 inline constexpr uint32_t modeParamId = 20; // stepped enum 0..3 ("A".."D"), default 1
+inline constexpr uint32_t qualityParamId = 30; // stepped 0..1, default 0, cannot be automated
 
 struct TestPluginProbe
 {
@@ -25,6 +26,9 @@ struct TestPluginProbe
     // Set by a test: the next process or flush reports an edit of the gain to 0.25
     // (gesture begin, value, gesture end).
     std::atomic<bool> emitEdit{false};
+    // Set by a test: the next process or flush sets the gain to this without telling the
+    // host (as an editor moves on before the host hears of it).
+    std::atomic<double> quietGain{-1};
     // Set by a test: the next timer, or process call, asks the host for a main-thread callback.
     std::atomic<bool> requestCallbackOnTimer{false}, requestCallbackOnProcess{false};
     // Set by a test: the next main-thread callback asks the host to rescan values.

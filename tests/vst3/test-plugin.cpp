@@ -46,7 +46,7 @@ struct TestPlugin
 {
     clap_plugin_t plugin{};
     const clap_host_t *host{};
-    std::atomic<double> gain{1.0}, mode{1.0};
+    std::atomic<double> gain{1.0}, mode{1.0}, quality{0.0};
     clap_id timerId{CLAP_INVALID_ID};
     int pipeRead{-1};
 
@@ -72,13 +72,31 @@ struct TestPlugin
         if (e->type != CLAP_EVENT_PARAM_VALUE)
             return;
         auto v = reinterpret_cast<const clap_event_param_value_t *>(e);
-        (v->param_id == gainParamId ? gain : mode) = v->value;
+        if (auto *value = valueOf(v->param_id))
+            *value = v->value;
+    }
+
+    std::atomic<double> *valueOf(clap_id id)
+    {
+        switch (id)
+        {
+        case gainParamId:
+            return &gain;
+        case modeParamId:
+            return &mode;
+        case qualityParamId:
+            return &quality;
+        default:
+            return nullptr;
+        }
     }
 
     void markDirty() const { hostExt<clap_host_state_t>(CLAP_EXT_STATE)->mark_dirty(host); }
 
     void maybeEmitEdit(const clap_output_events_t *out)
     {
+        if (const double quiet = probe.quietGain.exchange(-1); quiet >= 0)
+            gain = quiet;
         if (!probe.emitEdit.exchange(false))
             return;
         clap_event_param_gesture_t g{
@@ -129,10 +147,10 @@ const clap_plugin_as_vst3_t asVst3{[](const clap_plugin_t *, uint32_t) -> uint32
                                    [](const clap_plugin_t *) -> uint32_t { return 0; }};
 
 const clap_plugin_params_t params{
-    [](const clap_plugin_t *) -> uint32_t { return 2; },
+    [](const clap_plugin_t *) -> uint32_t { return 3; },
     [](const clap_plugin_t *, uint32_t index, clap_param_info_t *info)
     {
-        if (index > 1)
+        if (index > 2)
             return false;
         *info = {};
         if (index == 0)
@@ -142,6 +160,13 @@ const clap_plugin_params_t params{
             std::snprintf(info->name, sizeof(info->name), "Gain");
             info->max_value = 2;
             info->default_value = 1;
+        }
+        else if (index == 2)
+        {
+            info->id = qualityParamId;
+            info->flags = CLAP_PARAM_IS_STEPPED;
+            std::snprintf(info->name, sizeof(info->name), "Quality");
+            info->max_value = 1;
         }
         else
         {
@@ -155,14 +180,15 @@ const clap_plugin_params_t params{
     },
     [](const clap_plugin_t *p, clap_id id, double *value)
     {
-        if (id != gainParamId && id != modeParamId)
+        const auto *known = TestPlugin::of(p).valueOf(id);
+        if (!known)
             return false;
-        *value = id == gainParamId ? TestPlugin::of(p).gain.load() : TestPlugin::of(p).mode.load();
+        *value = known->load();
         return true;
     },
     [](const clap_plugin_t *, clap_id id, double value, char *out, uint32_t size)
     {
-        if (id == gainParamId)
+        if (id == gainParamId || id == qualityParamId)
             std::snprintf(out, size, "%.3f x", value);
         else if (id == modeParamId && value >= 0 && value <= 3)
             std::snprintf(out, size, "%s", modeNames[int(value + 0.5)]);
@@ -201,15 +227,15 @@ constexpr char stateMagic[4] = {'T', 'G', 'S', '1'};
 const clap_plugin_state_t state{[](const clap_plugin_t *p, const clap_ostream_t *s)
                                 {
                                     auto &self = TestPlugin::of(p);
-                                    char bytes[4 + 2 * sizeof(double)];
-                                    const double values[2] = {self.gain, self.mode};
+                                    char bytes[4 + 3 * sizeof(double)];
+                                    const double values[3] = {self.gain, self.mode, self.quality};
                                     std::memcpy(bytes, stateMagic, 4);
                                     std::memcpy(bytes + 4, values, sizeof(values));
                                     return s->write(s, bytes, sizeof(bytes)) == int64_t(sizeof(bytes));
                                 },
                                 [](const clap_plugin_t *p, const clap_istream_t *s)
                                 {
-                                    char bytes[4 + 2 * sizeof(double)];
+                                    char bytes[4 + 3 * sizeof(double)];
                                     int64_t got = 0;
                                     while (got < int64_t(sizeof(bytes)))
                                     {
@@ -221,11 +247,12 @@ const clap_plugin_state_t state{[](const clap_plugin_t *p, const clap_ostream_t 
                                     }
                                     if (std::memcmp(bytes, stateMagic, 4) != 0)
                                         return false;
-                                    double values[2];
+                                    double values[3];
                                     std::memcpy(values, bytes + 4, sizeof(values));
                                     auto &self = TestPlugin::of(p);
                                     self.gain = values[0];
                                     self.mode = values[1];
+                                    self.quality = values[2];
                                     auto hostParams = self.hostExt<clap_host_params_t>(CLAP_EXT_PARAMS);
                                     hostParams->rescan(self.host, CLAP_PARAM_RESCAN_VALUES);
                                     hostParams->request_flush(self.host);

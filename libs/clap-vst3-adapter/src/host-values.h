@@ -20,10 +20,10 @@ namespace clapvst3
  * the plug-in took it is queued once, so the queue never overflows. Until the
  * plug-in has taken a value, `pending` answers it: what the host set is what it reads.
  *
- * Threads: `set` and `pending` on the UI thread, the one producer; `take` and
- * `markTaken` on the one thread that calls the plug-in's flush or process at that
- * moment (the audio thread, or the UI thread while no audio call can run). Neither
- * side waits; nothing allocates after `resize`.
+ * Threads: `set`, `pending` and `supersede` on the UI thread, the one producer; `take`
+ * and `markTaken` on the one thread that calls the plug-in's flush or process at that
+ * moment (the one holding the plug-in's gate); `waiting` on any thread. Neither side
+ * waits; nothing allocates after `resize`.
  */
 class HostValues
 {
@@ -66,14 +66,40 @@ class HostValues
         if (index >= count)
             return std::nullopt;
         const auto &slot = slots[index];
-        if (slot.sentByUi == slot.reached.load(std::memory_order_acquire))
+        if (slot.sentByUi == slot.reached.load(std::memory_order_acquire) ||
+            slot.sentByUi == slot.superseded.load(std::memory_order_relaxed))
             return std::nullopt;
         return slot.value.load(std::memory_order_relaxed);
     }
 
     /**
+     * UI thread: every value set so far is to reach the plug-in no more (a state the host
+     * loads replaces them). Needs no hold of the plug-in: a consumer that takes them from
+     * now on passes them by, and `pending` no longer answers them.
+     */
+    void supersede()
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            slots[i].superseded.store(slots[i].sentByUi, std::memory_order_release);
+    }
+
+    /** Any thread: whether a value set has neither reached the plug-in nor been superseded. */
+    bool waiting() const
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const auto &slot = slots[i];
+            const uint64_t sent = slot.sent.load(std::memory_order_acquire);
+            if (sent != slot.reached.load(std::memory_order_acquire) &&
+                sent != slot.superseded.load(std::memory_order_acquire))
+                return true;
+        }
+        return false;
+    }
+
+    /**
      * Consumer: hands every value queued when the call starts to `apply(index, plain)`,
-     * oldest first. Call markTaken before taking again.
+     * oldest first, but for those superseded. Call markTaken before taking again.
      */
     template <typename F> void take(F &&apply)
     {
@@ -88,7 +114,8 @@ class HostValues
             // again, behind `end`, so no index is in the ring twice and none is taken twice.
             slot.queued.exchange(false, std::memory_order_acq_rel);
             taken[index] = slot.sent.load(std::memory_order_acquire);
-            apply(index, slot.value.load(std::memory_order_relaxed));
+            if (taken[index] != slot.superseded.load(std::memory_order_acquire))
+                apply(index, slot.value.load(std::memory_order_relaxed));
             takenNow.push_back(index);
         }
     }
@@ -109,6 +136,8 @@ class HostValues
         std::atomic<uint64_t> sent{0};
         /** Number of the latest value that has reached the plug-in. */
         std::atomic<uint64_t> reached{0};
+        /** Number of the latest value superseded before it reached the plug-in (UI thread's). */
+        std::atomic<uint64_t> superseded{0};
         std::atomic<bool> queued{false};
         /** The UI thread's own count of `sent`. */
         uint64_t sentByUi{0};

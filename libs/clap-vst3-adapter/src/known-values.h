@@ -19,9 +19,9 @@ namespace clapvst3
  * copies, Ardour, takes the rounding as edits and marks the project modified), and
  * apart what it was told with performEdit (which hosts echo back).
  *
- * Threads: `note` and `forget` from any thread the host calls on (one double, stored whole);
- * `known` and `same` on the UI thread; `reset` on the UI thread while no host call
- * can run elsewhere (as the parameter table is loaded).
+ * Threads: `note`, `forget`, `known` and `same` from any thread the host calls on (one
+ * double, stored and read whole); `reset` on the UI thread while no host call can run
+ * elsewhere (as the parameter table is loaded).
  */
 class KnownValues
 {

@@ -4,6 +4,8 @@
  */
 // IAudioProcessor, and who may call the plug-in's process and flush when.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <pluginterfaces/vst/vstspeaker.h>
 
@@ -101,6 +103,7 @@ tresult PLUGIN_API PluginInstance::setupProcessing(ProcessSetup &setup)
                 return kResultFalse;
             prepareBuffers(uint32_t(setup.maxSamplesPerBlock));
             sampleRate = setup.sampleRate;
+            processCallNanos = processCallTime().count();
             return kResultOk;
         });
 }
@@ -245,17 +248,23 @@ void PluginInstance::flushHostValues()
     hostValues.markTaken();
 }
 
+std::chrono::nanoseconds PluginInstance::processCallTime() const
+{
+    // A host's own jitter around a block of a few frames is no stall.
+    constexpr std::chrono::nanoseconds floor = std::chrono::milliseconds(3);
+    const std::chrono::nanoseconds block{int64_t(1e9 * double(maxFrames) / sampleRate)};
+    return std::max(block, floor);
+}
+
 template <typename Body> bool PluginInstance::asPluginCaller(Body &&body)
 {
-    if (!active)
+    // A host that processes on this thread and calls in from inside that call holds the
+    // gate itself: waiting would be waiting on ourselves.
+    if (gate.heldByThisThread())
+        return false;
+    if (!gate.enterOther(std::chrono::nanoseconds(processCallNanos.load(std::memory_order_relaxed))))
     {
-        body();
-        return true;
-    }
-    if (!gate.enterUi())
-    {
-        OVK_LOG("A process call kept the plug-in past {} s: the host's values wait for the next",
-                PluginGate::uiWaitLimit.count());
+        OVK_LOG("A process call kept the plug-in past its time: the host's values wait for the next");
         return false;
     }
     PluginGate::Held held{gate};
@@ -263,20 +272,62 @@ template <typename Body> bool PluginInstance::asPluginCaller(Body &&body)
     return true;
 }
 
-bool PluginInstance::flushOnUiThread()
+bool PluginInstance::flushOutsideProcess()
 {
     return plugin && pluginParams && asPluginCaller([this] { flushHostValues(); });
 }
 
+void PluginInstance::flushForSave()
+{
+    // Values a process call took are in the plug-in once that call ends: a flush waits for it.
+    if (!hostValues.waiting() || flushOutsideProcess() || gate.heldByThisThread() || !active)
+        return;
+    // A process call is stalled in the host, which still processes: the call after it
+    // brings the values. Waiting for that holds nothing the audio thread needs.
+    const auto until = std::chrono::steady_clock::now() + PluginGate::otherWaitCap;
+    while (hostValues.waiting() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (hostValues.waiting())
+        OVK_LOG("No process call brought the host's values: the save holds the values before them");
+}
+
 void PluginInstance::dropHostValues()
 {
-    if (!hostValues.empty())
+    const bool inFlight = hostValues.waiting();
+    hostValues.supersede();
+    // A process call that took them before they were superseded may still be playing
+    // them: the state loads after it, unless it is stalled in the host.
+    if (inFlight)
         asPluginCaller(
             [this]
             {
                 hostValues.take([](uint32_t, double) {});
                 hostValues.markTaken();
             });
+}
+
+void PluginInstance::endEchoWindows(IParameterChanges *changes)
+{
+    const int32 count = changes ? changes->getParameterCount() : 0;
+    for (int32 i = 0; i < count; ++i)
+    {
+        auto *queue = changes->getParameterData(i);
+        const auto *info = queue ? params.byId(queue->getParameterId()) : nullptr;
+        if (!info)
+            continue;
+        const uint32_t index = params.indexOf(*info);
+        for (int32 point = 0, points = queue->getPointCount(); point < points; ++point)
+        {
+            int32 offset = 0;
+            ParamValue value = 0;
+            // Hosts pass what the plug-in reported on to process too: that is no change of theirs.
+            if (queue->getPoint(point, offset, value) == kResultOk && !performed.same(index, value))
+            {
+                performed.forget(index);
+                break;
+            }
+        }
+    }
 }
 
 tresult PLUGIN_API PluginInstance::process(ProcessData &data)
@@ -294,6 +345,7 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
 
             if (!gate.enterAudio())
             {
+                endEchoWindows(data.inputParameterChanges);
                 // The UI thread stalled inside a flush: this call cannot reach the plug-in,
                 // and waiting longer is no option here. Its events wait for the next call;
                 // its audio is silence.
@@ -303,6 +355,7 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
                 return kResultOk;
             }
             PluginGate::Held held{gate};
+            endEchoWindows(data.inputParameterChanges);
             // A host that sends audio processes, whether or not it said so.
             if (frames > 0)
                 hostProcessing.store(true, std::memory_order_relaxed);

@@ -208,12 +208,19 @@ void PluginInstance::runMainThreadWork()
 
     if (callbackRequested.exchange(false))
         plugin->on_main_thread(plugin);
-    // A host that processes calls process soon, and that call flushes.
-    if (flushRequested && !(active && hostProcessing))
-        flushOnUiThread();
+    // A host that processes calls process soon, and that call flushes. Values a flush
+    // could not take (the host called from inside its process call) go now.
+    if ((flushRequested || !hostValues.empty()) && !(active && hostProcessing))
+        flushOutsideProcess();
     deliverEdits();
     if (const int32 flags = pendingRestartFlags.exchange(0); flags && componentHandler)
+    {
+        // A restart for a latency the plug-in has yet to take; set before the call, as a
+        // host may restart the plug-in inside it.
+        if (active && (flags & kReloadComponent) && (flags & kLatencyChanged))
+            latencyChangeTold = true;
         componentHandler->restartComponent(flags);
+    }
     if (dirtyRequested.exchange(false) && componentHandler2)
         componentHandler2->setDirty(true);
 }

@@ -61,6 +61,7 @@ PluginInstance::PluginInstance(const clap_plugin_factory_t *factory, std::string
     : factory(factory), pluginId(std::move(pluginId)), runLoop(runLoopCallbacks())
 {
     setUpHost();
+    processCallNanos = processCallTime().count();
 }
 
 PluginInstance::~PluginInstance() { terminate(); }
@@ -339,10 +340,12 @@ tresult PLUGIN_API PluginInstance::setActive(TBool state)
                 active = true;
                 steadyTime = 0;
                 // The host asks for the latency after activating, as VST3 has it; it is told
-                // when it differs from the latency of the activation before.
+                // when it differs from the latency of the activation before, unless this is
+                // the restart the host was asked for because of it.
                 const uint32_t now = pluginLatency ? pluginLatency->get(plugin) : 0;
-                if (latency.exchange(now) != now)
+                if (latency.exchange(now) != now && !latencyChangeTold)
                     requestRestart(kLatencyChanged);
+                latencyChangeTold = false;
             }
             else if (!state && active)
             {
@@ -352,7 +355,7 @@ tresult PLUGIN_API PluginInstance::setActive(TBool state)
                 hostProcessing = false;
                 // Values set while no process call came are the plug-in's before it goes idle.
                 if (!hostValues.empty())
-                    flushOnUiThread();
+                    flushOutsideProcess();
             }
             return kResultOk;
         });
@@ -386,8 +389,7 @@ tresult PluginInstance::getComponentStateBytes(IBStream *state)
             if (!plugin || !pluginState || !state)
                 return kResultFalse;
             // What the host set is in the save, also while no process call has come since.
-            if (!hostValues.empty())
-                flushOnUiThread();
+            flushForSave();
             HostStream host{state};
             const clap_ostream_t stream{&host, HostStream::write};
             return pluginState->save(plugin, &stream) ? kResultOk : kResultFalse;
@@ -547,7 +549,8 @@ tresult PLUGIN_API PluginInstance::setParamNormalized(ParamID id, ParamValue val
             // The host has moved on from what the plug-in reported: that value is its own from now on.
             performed.forget(index);
             hostValues.set(index, plain);
-            flushOnUiThread();
+            if (!(active && hostProcessing) || !(p->flags & CLAP_PARAM_IS_AUTOMATABLE))
+                flushOutsideProcess();
             return kResultOk;
         });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -171,10 +172,12 @@ class PluginInstance final : public ComponentFacet,
     /** What the host set and the plug-in has not yet taken, else the plug-in's value. */
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
     /**
-     * Carries the value into the plug-in, so that it reads, saves and takes effect
-     * (a latency it changes is told to the host) before the call returns, whether or not
-     * the host processes (see flushOnUiThread). UI thread; from another thread the value
-     * is left to the host's process call.
+     * UI thread: the value reads at once. While the host does not process, it reaches the
+     * plug-in before the call returns; while it does, its next process call brings it,
+     * since taking the plug-in from the audio thread could make that call miss, but for a
+     * parameter that cannot be automated (one that may change the latency, which the host
+     * is to hear of before the call returns). From another thread the value is left to
+     * the host's process call.
      */
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
@@ -338,23 +341,37 @@ class PluginInstance final : public ComponentFacet,
     void prepareBuffers(uint32_t frames);
 
     /**
-     * UI thread: a flush of the values the host set (and whatever the plug-in asked a
-     * flush for), taking the gate from any process call in progress. False when it
-     * could not (the values then wait for the next process call).
+     * Any thread but the audio thread: a flush of the values the host set (and whatever
+     * the plug-in asked a flush for), taking the gate. False when it could not: the
+     * calling thread is inside a process call, or a process call kept the gate past its
+     * time (see PluginGate); the values then wait for the next process call.
      */
-    bool flushOnUiThread();
+    bool flushOutsideProcess();
     /**
-     * UI thread: runs `body` as the one thread that calls the plug-in's flush and
-     * process: at once while inactive, else holding the gate. False when a process call
-     * kept the gate (see PluginGate), and `body` did not run.
+     * flushOutsideProcess for a save, which must hold every value set: past a stalled
+     * process call, it waits (at most PluginGate::otherWaitCap) for the next process
+     * call to bring the values, without holding the plug-in.
+     */
+    void flushForSave();
+    /**
+     * Runs `body` as the one thread that calls the plug-in's flush and process, holding
+     * the gate. False when it could not take it (see flushOutsideProcess) and `body` did not run.
      */
     template <typename Body> bool asPluginCaller(Body &&body);
     /** The flush itself, on the thread that holds the plug-in's flush and process. */
     void flushHostValues();
     /** The values the host set and the plug-in has not taken, added to the input events. */
     void takeHostValues();
-    /** UI thread: forgets the values the host set and the plug-in has not taken (a state load supersedes them). */
+    /** UI thread: the values the host set and the plug-in has not taken reach it no more (a state load supersedes them). */
     void dropHostValues();
+    /**
+     * Audio thread: a value the host sends through process that is not the one the
+     * plug-in last reported is the host's own change: a set of the reported value after
+     * it is no echo.
+     */
+    void endEchoWindows(Steinberg::Vst::IParameterChanges *changes);
+    /** How long a process call may take in real time: a block at the rate set up, at least a few ms. */
+    std::chrono::nanoseconds processCallTime() const;
     /** UI thread, while inactive: the parameter table and everything sized by it. */
     void loadParams();
 
@@ -396,6 +413,8 @@ class PluginInstance final : public ComponentFacet,
 
     double sampleRate{44100};
     uint32_t maxFrames{1024};
+    /** processCallTime for the set-up, read by whichever thread flushes. */
+    std::atomic<int64_t> processCallNanos{0};
     std::atomic<bool> active{false};
     std::atomic<bool> clapProcessing{false};
     /**
@@ -406,12 +425,18 @@ class PluginInstance final : public ComponentFacet,
     std::atomic<bool> hostProcessing{false};
     /** What the plug-in's latency extension answered after the last activate. */
     std::atomic<uint32_t> latency{0};
+    /**
+     * UI thread: the host was asked to restart the plug-in for a latency it has yet to
+     * take; the activation of that restart, after which the host reads the latency anew,
+     * asks for nothing more.
+     */
+    bool latencyChangeTold{false};
 
     PluginGate gate;
     HostValues hostValues;
     /**
      * The values last handed to the host with performEdit, until the host sets another
-     * value of that parameter. Hosts echo these back through setParamNormalized, Ardour
+     * value of that parameter, or sends one through process. Hosts echo these back through setParamNormalized, Ardour
      * as the float it keeps, after the editor may have moved on: such an echo must not
      * pull the plug-in back. Once the host has set another value, setting the reported
      * one again is the host's own change (an undo, automation coming back).
