@@ -57,34 +57,34 @@ void MenuValueTypein::getIdealSize(int &w, int &h)
 
 void MenuValueTypein::resized() { textEditor->setBounds(getLocalBounds().reduced(3, 1)); }
 
-void MenuValueTypein::visibilityChanged()
-{
-    juce::Timer::callAfterDelay(2, [safe = juce::Component::SafePointer<MenuValueTypein>(this)] {
-        auto *self = safe.getComponent();
-        if (!self || !self->editor || !self->textEditor->isVisible())
-            return;
-        auto *src = self->boundSource();
-        auto &te = *self->textEditor;
-        te.setText(src ? juce::String::fromUTF8(src->getValueAsString().c_str()) : juce::String(),
-                   juce::dontSendNotification);
+void MenuValueTypein::visibilityChanged() { startTimer(2); }
 
-        auto sheet = self->editor->style();
-        const auto v = sheet->getColour(jcmp::base_styles::ValueBearing::styleClass,
-                                        jcmp::base_styles::ValueBearing::value);
-        const auto t = sheet->getColour(jcmp::base_styles::BaseLabel::styleClass,
-                                        jcmp::base_styles::BaseLabel::labelcolor);
-        te.setColour(juce::TextEditor::backgroundColourId, v.withAlpha(0.1f));
-        te.setColour(juce::TextEditor::highlightColourId, v.withAlpha(0.15f));
-        te.setJustification(juce::Justification::centredLeft);
-        te.setColour(juce::TextEditor::outlineColourId, juce::Colours::black.withAlpha(0.f));
-        te.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black.withAlpha(0.f));
-        te.setColour(juce::TextEditor::textColourId, t);
-        te.setColour(juce::TextEditor::highlightedTextColourId, t);
-        te.setBorder(juce::BorderSize<int>(3));
-        te.applyColourToAllText(v, true);
-        te.grabKeyboardFocus();
-        te.selectAll();
-    });
+void MenuValueTypein::timerCallback()
+{
+    stopTimer();
+    if (!editor || !textEditor->isVisible())
+        return;
+    auto *src = boundSource();
+    auto &te = *textEditor;
+    te.setText(src ? juce::String::fromUTF8(src->getValueAsString().c_str()) : juce::String(),
+               juce::dontSendNotification);
+
+    auto sheet = editor->style();
+    const auto v = sheet->getColour(jcmp::base_styles::ValueBearing::styleClass,
+                                    jcmp::base_styles::ValueBearing::value);
+    const auto t = sheet->getColour(jcmp::base_styles::BaseLabel::styleClass,
+                                    jcmp::base_styles::BaseLabel::labelcolor);
+    te.setColour(juce::TextEditor::backgroundColourId, v.withAlpha(0.1f));
+    te.setColour(juce::TextEditor::highlightColourId, v.withAlpha(0.15f));
+    te.setJustification(juce::Justification::centredLeft);
+    te.setColour(juce::TextEditor::outlineColourId, juce::Colours::black.withAlpha(0.f));
+    te.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black.withAlpha(0.f));
+    te.setColour(juce::TextEditor::textColourId, t);
+    te.setColour(juce::TextEditor::highlightedTextColourId, t);
+    te.setBorder(juce::BorderSize<int>(3));
+    te.applyColourToAllText(v, true);
+    te.grabKeyboardFocus();
+    te.selectAll();
 }
 
 void MenuValueTypein::focusOfChildComponentChanged(FocusChangeType)

@@ -13,7 +13,7 @@ namespace quorvel::plenna::ui
 struct PluginEditor;
 struct PatchContinuous;
 
-struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Listener
+struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Listener, private juce::Timer
 {
     /** Bound to a control (its source is edited while the control exists). */
     MenuValueTypein(PluginEditor &e, ovk::jucegui::components::ContinuousParamEditor *c);
@@ -22,6 +22,12 @@ struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Lis
 
     void getIdealSize(int &w, int &h) override;
     void resized() override;
+    /**
+     * The menu shows its items before it lays them out: the field takes its text,
+     * colours and the keys a moment later, on a timer of its own. That timer goes with
+     * the field, so nothing of it outlives a menu that the host's closing of the editor
+     * and JUCE's shutdown end before it fires.
+     */
     void visibilityChanged() override;
     /**
      * The menu closing with the keys in the field (Escape, another item, a click outside)
@@ -43,6 +49,7 @@ struct MenuValueTypein : juce::PopupMenu::CustomComponent, juce::TextEditor::Lis
     PatchContinuous *patchContinuous{nullptr};
 
   private:
+    void timerCallback() override;
     void makeTextEditor();
     ovk::jucegui::data::Continuous *boundSource() const;
 };

@@ -44,6 +44,22 @@ struct GuiEnvironment : testing::Environment
 inline testing::Environment *const guiEnvironment =
     testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
+/**
+ * Shuts JUCE down and starts it afresh at once, with no message run in between, as a
+ * host does that closes the plug-in's last editor before the next turn of its loop.
+ * A deferred step still pending is then either freed by JUCE's shutdown or leaked,
+ * and LeakSanitizer reports the leak when the test program ends. Answers whether JUCE
+ * really went down (no other initialiser kept it).
+ */
+inline bool restartJuce()
+{
+    auto &env = *static_cast<GuiEnvironment *>(guiEnvironment);
+    env.init.reset();
+    const bool wentDown = juce::MessageManager::getInstanceWithoutCreating() == nullptr;
+    env.init = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    return wentDown;
+}
+
 /** Runs every message already queued (timers, async updates, deferred calls). */
 inline void pumpMessages()
 {

@@ -202,6 +202,18 @@ TEST_F(TypeIn, ABoxOpenedRightAfterADismissalSurvivesIt)
     EXPECT_TRUE(overlayShown());
 }
 
+TEST_F(TypeIn, ABoxDismissedWhenJuceGoesLeavesNothingBehind)
+{
+    panel.removeFromDesktop();
+    knob.initiateTypeIn();
+    ASSERT_NE(knob.typeInOverlay, nullptr);
+    knob.typeInOverlay->textEditorEscapeKeyPressed(*knob.typeInOverlay->textEditor);
+    ASSERT_EQ(knob.typeInOverlay, nullptr);
+    // JUCE goes before its loop turns again: the dismissed box must not be left to a
+    // step that never runs, or LeakSanitizer reports it at exit.
+    EXPECT_TRUE(test::restartJuce());
+}
+
 TEST_F(TypeIn, SkinSwitchRestylesTheOpenField)
 {
     auto *o = open();
@@ -226,8 +238,8 @@ TEST_F(TypeIn, EditorGoneBeforeTheDeferredStep)
     test::pumpMessages();
     EXPECT_EQ(doomed->typeInOverlay, nullptr);
     doomed.reset();
-    // The deferred step runs after its knob is gone (a use after free here shows in the
-    // sanitizer build) and still destroys the box.
+    // The box goes with its knob; the deferred step runs after the knob is gone (a use
+    // after free here shows in the sanitizer build).
     EXPECT_TRUE(settle());
     EXPECT_FALSE(overlayShown());
 }

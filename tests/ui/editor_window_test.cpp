@@ -727,6 +727,37 @@ TEST_F(EditorTest, ARightClickOnAKnobOpensItsMenuInTheEditorUnlessTheKnobIsDisab
     }
 }
 
+/** The menu type-in field shown somewhere inside c, if any. */
+static MenuValueTypein *shownTypein(juce::Component &c)
+{
+    for (auto *child : c.getChildren())
+    {
+        if (auto *t = dynamic_cast<MenuValueTypein *>(child); t && t->isVisible())
+            return t;
+        if (auto *t = shownTypein(*child))
+            return t;
+    }
+    return nullptr;
+}
+
+TEST_F(EditorTest, AKnobMenuOpenWhenTheEditorAndJuceGoLeavesNothingBehind)
+{
+    namespace jcmp = ovk::jucegui::components;
+    open();
+    roundTrip();
+    auto *knob = dynamic_cast<jcmp::ContinuousParamEditor *>(editor->componentByParamId.at(500).getComponent());
+    ASSERT_NE(knob, nullptr);
+    const auto at = knob->getLocalBounds().getCentre().toFloat();
+    knob->mouseDown(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
+    knob->mouseUp(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
+    // The menu, with its type-in field, is shown at once.
+    ASSERT_NE(shownTypein(*editor), nullptr);
+    // The host closes the editor and unloads JUCE before its loop turns again: what the
+    // field left for later must go too, or LeakSanitizer reports it at exit.
+    editor.reset();
+    EXPECT_TRUE(ovk::jucegui::test::restartJuce());
+}
+
 TEST_F(EditorTest, MainMenuActionsSwitchTheLookAndLoadPatches)
 {
     namespace jstl = ovk::jucegui::style;

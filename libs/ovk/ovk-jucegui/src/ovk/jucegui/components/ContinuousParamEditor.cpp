@@ -380,16 +380,23 @@ void ContinuousParamEditor::dismissTypeIn()
     if (!typeInOverlay)
         return;
     // Dismissal runs inside the overlay's own field callbacks, so the overlay must
-    // outlive this call: the deferred step owns it from here on. Taking it out of
-    // typeInOverlay first also makes the nested dismissal that the focus loss below
-    // triggers a no-op, and leaves an overlay opened meanwhile untouched.
-    std::shared_ptr<TypeInOverlay> dismissed(typeInOverlay.release());
+    // outlive this call: it waits among the dismissed ones for the next turn of the
+    // message loop. Taking it out of typeInOverlay first also makes the nested
+    // dismissal that the focus loss below triggers a no-op, and leaves an overlay
+    // opened meanwhile untouched.
+    auto &dismissed = *dismissedTypeIns.emplace_back(std::move(typeInOverlay));
     // The field still has reports in the message queue (its focus loss comes as a posted
     // message): they must reach neither a box opened meanwhile nor an editor gone by then.
-    dismissed->textEditor->removeListener(dismissed.get());
-    if (auto *parent = dismissed->getParentComponent())
-        parent->removeChildComponent(dismissed.get());
+    dismissed.textEditor->removeListener(&dismissed);
+    if (auto *parent = dismissed.getParentComponent())
+        parent->removeChildComponent(&dismissed);
     grabKeyboardFocus();
-    juce::Timer::callAfterDelay(0, [dismissed]() mutable { dismissed.reset(); });
+    // A message rather than a timer: JUCE frees a message it never delivered when it
+    // shuts down, where a pending one-shot timer would stay behind. The boxes stay
+    // this editor's, so they go with it if it goes first.
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ContinuousParamEditor>(this)] {
+        if (auto *self = safe.getComponent())
+            self->dismissedTypeIns.clear();
+    });
 }
 } // namespace ovk::jucegui::components

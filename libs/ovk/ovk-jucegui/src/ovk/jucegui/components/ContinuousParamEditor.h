@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,7 +73,10 @@ struct ContinuousParamEditor : juce::Component,
 
     /** Opens the type-in box over this editor in the nearest named panel, if any. */
     void initiateTypeIn();
-    /** Closes the box now; it is destroyed at the next turn of the message loop. */
+    /**
+     * Closes the box now; it is destroyed at the next turn of the message loop, or with
+     * this editor if that comes first.
+     */
     void dismissTypeIn();
 
     /** One edit gesture that sets v clamped to the source's range; non-finite v is dropped. */
@@ -81,6 +85,8 @@ struct ContinuousParamEditor : juce::Component,
     void setTextAsEdit(const std::string &s);
 
     std::unique_ptr<TypeInOverlay> typeInOverlay;
+    /** Boxes closed from their own callbacks, kept until those have returned. */
+    std::vector<std::unique_ptr<TypeInOverlay>> dismissedTypeIns;
     float dragValue{0.f};
     juce::Point<float> lastDragPosition{};
     MouseMode mouseMode{MOUSE_NONE};
