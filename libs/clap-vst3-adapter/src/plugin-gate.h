@@ -27,8 +27,10 @@ namespace clapvst3
  * holds the gate longer is stalled (a host callback waiting on a lock the waiting
  * thread's host holds, say), and waiting on it would only stall the audio with it. Nor
  * does it wait longer than `otherWaitCap` in all, however many calls come.
+ *
+ * `Clock` is std::chrono::steady_clock but in tests, which count time as they need.
  */
-class PluginGate
+template <typename Clock> class BasicPluginGate
 {
   public:
     static constexpr std::chrono::microseconds audioWaitLimit{50};
@@ -38,10 +40,10 @@ class PluginGate
     bool enterAudio() noexcept
     {
         // The clock is first read only when the gate is not free at once.
-        Clock::time_point until{};
-        const auto deadline = [&until](Clock::time_point now)
+        typename Clock::time_point until{};
+        const auto deadline = [&until](typename Clock::time_point now)
         {
-            if (until == Clock::time_point{})
+            if (until == typename Clock::time_point{})
                 until = now + audioWaitLimit;
             return until;
         };
@@ -58,12 +60,12 @@ class PluginGate
      */
     bool enterOther(std::chrono::nanoseconds perCall) noexcept
     {
-        Clock::time_point cap{}, callEnds{};
+        typename Clock::time_point cap{}, callEnds{};
         uint32_t seen = 0;
-        const auto deadline = [&](Clock::time_point now)
+        const auto deadline = [&](typename Clock::time_point now)
         {
             const uint32_t calls = audioCalls.load(std::memory_order_relaxed);
-            if (cap == Clock::time_point{})
+            if (cap == typename Clock::time_point{})
                 cap = now + otherWaitCap;
             // A new process call began: the one before ended in time, so this one gets its own time.
             else if (calls == seen)
@@ -93,17 +95,16 @@ class PluginGate
     class Held
     {
       public:
-        explicit Held(PluginGate &gate) : gate(gate) {}
+        explicit Held(BasicPluginGate &gate) : gate(gate) {}
         Held(const Held &) = delete;
         Held &operator=(const Held &) = delete;
         ~Held() { gate.leave(); }
 
       private:
-        PluginGate &gate;
+        BasicPluginGate &gate;
     };
 
   private:
-    using Clock = std::chrono::steady_clock;
     enum Holder : uint32_t
     {
         none = 0,
@@ -141,7 +142,9 @@ class PluginGate
     std::atomic<uint32_t> audioCalls{0};
 };
 
-template <typename Deadline> bool PluginGate::enter(Holder who, Deadline &&deadline, bool mayYield) noexcept
+template <typename Clock>
+template <typename Deadline>
+bool BasicPluginGate<Clock>::enter(Holder who, Deadline &&deadline, bool mayYield) noexcept
 {
     if (tryEnter(who))
         return true;
@@ -150,8 +153,10 @@ template <typename Deadline> bool PluginGate::enter(Holder who, Deadline &&deadl
     {
         if (holder.load(std::memory_order_relaxed) == none && tryEnter(who))
             return true;
-        // The clock is read only now and then: a spin is a few nanoseconds.
-        if (spins % 64 == 0)
+        // The clock is read only now and then: a spin is a few nanoseconds. A yield may
+        // take the rest of a time slice on a busy machine, so one that yields reads it each turn.
+        const bool yielding = mayYield && spins > 4096;
+        if (yielding || spins % 64 == 0)
         {
             const auto now = Clock::now();
             if (now >= until)
@@ -163,10 +168,12 @@ template <typename Deadline> bool PluginGate::enter(Holder who, Deadline &&deadl
             }
         }
         // A waiter that may yield spins a little, since a process call's gap is short, then lets others run.
-        if (mayYield && spins > 4096)
+        if (yielding)
             std::this_thread::yield();
         else
             pause();
     }
 }
+
+using PluginGate = BasicPluginGate<std::chrono::steady_clock>;
 } // namespace clapvst3
