@@ -72,7 +72,7 @@ TEST_F(XErrorGuard, OnlyTheOutermostPutsTheHostsHandlerBackAlsoWhenAnExceptionLe
     EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::endsTheProcess);
 }
 
-TEST_F(XErrorGuard, KeepsAHandlerTheHostInstallsWhileItLives)
+TEST_F(XErrorGuard, KeepsAHandlerTheHostInstallsWhileItLivesUntilTheHostPutsItsFirstBack)
 {
     installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
     {
@@ -80,6 +80,17 @@ TEST_F(XErrorGuard, KeepsAHandlerTheHostInstallsWhileItLives)
         installHostXErrorHandler(HostXErrorHandler::logsAndGoesOn);
     }
     EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::logsAndGoesOn);
+    // That handler may pass errors on to ours: ours taking its place would pass them back.
+    {
+        ScopedXErrorGuard later;
+        EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::logsAndGoesOn) << "in a later guard";
+    }
+    installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
+    {
+        ScopedXErrorGuard again;
+        EXPECT_EQ(installedHostXErrorHandler(), std::nullopt) << "once the host's first handler is back";
+    }
+    EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::endsTheProcess);
 }
 
 // ------------------------------------------------------------ the plug-in in a GTK-like host

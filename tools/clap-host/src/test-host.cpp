@@ -126,8 +126,14 @@ TestHost::TestHost() : _mainThread(std::this_thread::get_id())
     };
     _hostPosixFdSupport.unregister_fd = [](const clap_host *host, int fd) noexcept {
         auto &self = from(host);
-        std::lock_guard lock(self._mutex);
-        return self._fds.erase(fd) == 1;
+        bool known = false;
+        {
+            std::lock_guard lock(self._mutex);
+            known = self._fds.erase(fd) == 1;
+        }
+        if (self._fdUnregisterHandler)
+            self._fdUnregisterHandler(fd);
+        return known;
     };
 }
 

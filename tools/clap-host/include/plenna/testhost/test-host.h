@@ -88,8 +88,10 @@ class TestHost
 
     // clap.timer-support: registered timers by id, with their periods in ms.
     std::map<clap_id, uint32_t> timers() const;
-    // clap.posix-fd-support: registered descriptors with their flags.
+    // clap.posix-fd-support: registered descriptors with their flags. Each unregistering
+    // also goes to the unregister handler, if one is set, in the plug-in's call.
     std::map<int, clap_posix_fd_flags_t> fds() const;
+    void setFdUnregisterHandler(std::function<void(int)> handler) { _fdUnregisterHandler = std::move(handler); }
 
   private:
     static TestHost &from(const clap_host *host) noexcept;
@@ -108,6 +110,7 @@ class TestHost
     std::map<int, clap_posix_fd_flags_t> _fds;
     std::vector<std::pair<uint32_t, uint32_t>> _resizeRequests;
     std::function<void(uint32_t, uint32_t)> _resizeHandler;
+    std::function<void(int)> _fdUnregisterHandler;
     std::atomic<bool> _echoLog{true};
 
     std::atomic<uint32_t> _callbackRequests{0};

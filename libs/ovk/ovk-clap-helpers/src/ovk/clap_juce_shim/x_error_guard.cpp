@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 // Kept apart: the X11 headers this needs define macros (None, Bool, Status) that
@@ -21,6 +22,20 @@ namespace
 {
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 
+/** Where our handler stands in the process's chain of X error handlers. */
+enum class Standing
+{
+    /** Neither installed nor held by a handler installed over it. */
+    out,
+    /** The process's handler, put there by a live guard. */
+    installed,
+    /**
+     * A handler installed over ours (by the host, or by another copy of this code in
+     * another plug-in file) may hold it and pass errors on to it.
+     */
+    covered
+};
+
 // The thread whose guards are alive, and how many (written by that thread only). No
 // thread_local: a plug-in's thread-local block outlives its unloading in the host's
 // threads, which some tools that walk them (LeakSanitizer) trip over.
@@ -31,18 +46,11 @@ std::atomic<XErrorHandler> replaced{nullptr};
 // JUCE's thread only, like every error the handler ignores.
 uint64_t ignoredErrors{0};
 
-/**
- * Xlib's XSetErrorHandler from a reference to libX11 of our own, held until the
- * plug-in is unloaded; null without libX11 (then no X connection can exist).
- * JUCE's symbol table is no use here: it holds stubs until JUCE's window system
- * exists and unloads libX11 at JUCE's shutdown, and both happen inside a guard.
- */
-SetErrorHandler setErrorHandler()
-{
-    static juce::DynamicLibrary libX11{"libX11.so.6"};
-    static const auto function = reinterpret_cast<SetErrorHandler>(libX11.getFunction("XSetErrorHandler"));
-    return function;
-}
+// Xlib tells the process's handler only in exchange for another one: every such
+// exchange of this copy, and the standing it leads to, happen under this lock, so a
+// guard's end and the unloading never see each other's half-done exchange.
+std::mutex exchangeMutex;
+Standing standing{Standing::out};
 
 /** JUCE's display connection, or null before JUCE's window system exists; JUCE's thread. */
 ::Display *juceDisplay()
@@ -66,6 +74,93 @@ int handleError(::Display *display, XErrorEvent *event)
         return previous(display, event);
     return 0;
 }
+
+/** Makes ours the process's handler where that cannot make handlers pass errors round in a loop. */
+void takeOver(SetErrorHandler set)
+{
+    std::lock_guard lock(exchangeMutex);
+    const auto previous = set(&handleError);
+    if (previous == &handleError)
+    {
+        // Ours was still in place (put back by a handler that had been over it): it
+        // keeps passing on to the one it replaced first; taking itself would loop.
+        standing = Standing::installed;
+        return;
+    }
+    if (standing == Standing::covered && previous != replaced.load())
+    {
+        // The handler now in place may be the one over ours, passing errors on to it:
+        // ours stays behind it and hears only what that one passes on.
+        set(previous);
+        return;
+    }
+    replaced.store(previous);
+    standing = Standing::installed;
+}
+
+/** Puts back the handler ours replaced if ours is the process's handler; true once ours is out. */
+bool handBack(SetErrorHandler set)
+{
+    std::lock_guard lock(exchangeMutex);
+    if (standing == Standing::out)
+        return true;
+    const auto previous = replaced.load();
+    if (const auto current = set(previous); current != &handleError && current != previous)
+    {
+        // Installed over ours meanwhile: by the host (its own choice, which stays) or
+        // by another copy of this code, whose guard's end puts ours back.
+        set(current);
+        standing = Standing::covered;
+        return false;
+    }
+    standing = Standing::out;
+    return true;
+}
+
+/**
+ * Xlib's XSetErrorHandler from a reference to libX11 of our own, held until the
+ * plug-in is unloaded; null without libX11 (then no X connection can exist).
+ * JUCE's symbol table is no use here: it holds stubs until JUCE's window system
+ * exists and unloads libX11 at JUCE's shutdown, and both happen inside a guard.
+ *
+ * Its destructor runs when the host unloads the plug-in file (dlclose, after CLAP's
+ * deinit or VST3's ModuleExit alike) or the process exits. It takes our handler out
+ * if it is still the process's one: a copy whose guard ended under another copy's
+ * handler gets its own back when the other guard ends, and without a later guard of
+ * its own it would stay there, as unloaded code.
+ */
+class XLib
+{
+  public:
+    XLib() : function(reinterpret_cast<SetErrorHandler>(library.getFunction("XSetErrorHandler"))) {}
+    ~XLib()
+    {
+        if (!function)
+            return;
+        try
+        {
+            if (!handBack(function))
+                OVK_LOG("Unloaded while a handler installed over our X error handler may still pass errors on to it");
+        }
+        catch (...)
+        {
+        }
+    }
+    XLib(const XLib &) = delete;
+    XLib &operator=(const XLib &) = delete;
+
+    SetErrorHandler setErrorHandler() const noexcept { return function; }
+
+  private:
+    juce::DynamicLibrary library{"libX11.so.6"};
+    const SetErrorHandler function;
+};
+
+SetErrorHandler setErrorHandler()
+{
+    static const XLib xlib;
+    return xlib.setErrorHandler();
+}
 } // namespace
 
 ScopedXErrorGuard::ScopedXErrorGuard() noexcept
@@ -85,7 +180,7 @@ ScopedXErrorGuard::ScopedXErrorGuard() noexcept
     depth = 1;
     active = true;
     if (auto set = setErrorHandler())
-        replaced.store(set(&handleError));
+        takeOver(set);
 }
 
 ScopedXErrorGuard::~ScopedXErrorGuard()
@@ -93,10 +188,7 @@ ScopedXErrorGuard::~ScopedXErrorGuard()
     if (!active || --depth > 0)
         return;
     if (auto set = setErrorHandler())
-    {
-        if (auto *current = set(replaced.load()); current != &handleError)
-            set(current);
-    }
+        handBack(set);
     owner.store(std::thread::id{});
 }
 } // namespace ovk::clap_juce_shim

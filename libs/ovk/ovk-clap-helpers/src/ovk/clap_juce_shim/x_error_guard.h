@@ -27,6 +27,16 @@ namespace ovk::clap_juce_shim
  * only the outermost installs the handler, and its end, normal or by an exception,
  * puts the replaced one back. A handler the host installs meanwhile, in a call back
  * into it, stays: it is the host's own choice.
+ *
+ * Copies: each plug-in file holds its own copy of this code (Plenna.clap and
+ * Plenna.vst3 in one host), and their guards may overlap on two host threads and end
+ * out of order. An end puts the replaced handler back only while ours is the
+ * process's handler; one installed over ours (the host's or another copy's) stays,
+ * and ours behind it, since it may pass errors on to ours. Later guards leave that
+ * one in place (taking its place could pass errors round in a loop) until ours is
+ * back: another copy's end puts ours back, and the next end of ours, at the latest
+ * the plug-in's unloading, puts back the handler ours replaced. Left open: a file
+ * unloaded while a guard of another copy, begun over its handler, still lives.
  */
 class ScopedXErrorGuard
 {
