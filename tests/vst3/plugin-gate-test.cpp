@@ -17,6 +17,9 @@
 
 namespace
 {
+struct CountingClock;
+using Gate = clapvst3::BasicPluginGate<CountingClock>;
+
 struct CountingClock
 {
     using duration = std::chrono::nanoseconds;
@@ -26,11 +29,21 @@ struct CountingClock
     static constexpr bool is_steady = true;
 
     static inline std::atomic<rep> ticks{0};
-    static time_point now() { return time_point(duration(ticks.fetch_add(1000) + 1000)); }
+    /** A holder that gives the gate back once the clock reads `leaveAt`: a call that ends in its time. */
+    static inline std::atomic<Gate *> holder{nullptr};
+    static inline std::atomic<rep> leaveAt{0};
+
+    static time_point now()
+    {
+        const rep t = ticks.fetch_add(1000) + 1000;
+        if (t >= leaveAt.load())
+            if (Gate *gate = holder.exchange(nullptr))
+                gate->leave();
+        return time_point(duration(t));
+    }
     /** The time without reading the clock (a reading moves it on). */
     static time_point peek() { return time_point(duration(ticks.load())); }
 };
-using Gate = clapvst3::BasicPluginGate<CountingClock>;
 using std::chrono::milliseconds;
 
 TEST(PluginGate, AWaiterGivesUpOnAProcessCallPastItsTimeNotAtTheCap)
@@ -56,15 +69,13 @@ TEST(PluginGate, AWaiterTakesTheGateOnceTheProcessCallEndsInItsTime)
 {
     Gate gate;
     ASSERT_TRUE(gate.enterAudio());
-    std::atomic<bool> entered{false};
-    std::thread waiter([&] { entered = gate.enterOther(milliseconds(3)); });
     // The call ends two milliseconds in, as the waiter's readings count them.
-    const auto ends = CountingClock::peek() + milliseconds(2);
-    while (CountingClock::peek() < ends)
-        std::this_thread::yield();
-    gate.leave();
-    waiter.join();
+    CountingClock::leaveAt = (CountingClock::peek() + milliseconds(2)).time_since_epoch().count();
+    CountingClock::holder = &gate;
+    bool entered = false;
+    std::thread([&] { entered = gate.enterOther(milliseconds(3)); }).join();
     EXPECT_TRUE(entered);
+    EXPECT_EQ(CountingClock::holder.load(), nullptr) << "the call ended before the waiter gave up";
     EXPECT_FALSE(gate.enterAudio()) << "the waiter holds it now";
 }
 
