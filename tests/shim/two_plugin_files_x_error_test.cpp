@@ -28,6 +28,7 @@
 #include <plenna/testhost/plugin-library.h>
 #include <plenna/testhost/test-host.h>
 
+#include "death-test-checks.h"
 #include "../presets/temp_home.h"
 
 // Last: its macros (None, Bool, Status) would clash with the names above.
@@ -37,17 +38,7 @@ namespace
 {
 namespace th = plenna::testhost;
 
-/** The exit code of a death-test child whose own check failed. */
-constexpr int failedCheck = 87;
-
-/** In a death-test child: a failed check ends it, saying what failed. */
-void require(bool ok, const std::string &what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "Failed: %s\n", what.c_str());
-    std::_Exit(failedCheck);
-}
+using plenna_test::require;
 
 /** Waits for another thread's signal; a generous bound only turns a hang into a failure. */
 void await(std::shared_future<void> signal, const std::string &what)

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "death-test-checks.h"
 #include "gtk-like-x-host.h"
 #include "ovk/clap_juce_shim/x_error_guard.h"
 #include "plugin_in_window.h"
@@ -23,17 +24,7 @@ using plenna_test::HostXErrorHandler;
 using plenna_test::installedHostXErrorHandler;
 using plenna_test::installHostXErrorHandler;
 
-/** The exit code of a death-test child whose own check failed. */
-constexpr int failedCheck = 87;
-
-/** In a death-test child: a failed check ends it, saying what failed. */
-void require(bool ok, const std::string &what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "Failed: %s\n", what.c_str());
-    std::_Exit(failedCheck);
-}
+using plenna_test::require;
 
 void requireTheHostsHandlerAfter(const std::string &call)
 {
