@@ -52,11 +52,12 @@ void InputEvents::addValue(const clap_param_info_t &info, double plain)
 }
 
 void InputEvents::addHostEvents(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
-                                int32_t noteBuses, const ParamTable &params, uint32_t frames)
+                                int32_t noteBuses, const ParamTable &params, uint32_t frames,
+                                KnownValues *reported)
 {
     const int32_t lastFrame = frames > 0 ? int32_t(frames - 1) : 0;
     if (changes)
-        addParamChanges(changes, params, lastFrame);
+        addParamChanges(changes, params, lastFrame, reported);
     if (notes && noteBuses > 0)
         addNotes(notes, noteBuses, lastFrame);
     // Sorting indices (not events) keeps equal times in host order without a stable sort,
@@ -70,7 +71,7 @@ void InputEvents::addHostEvents(Steinberg::Vst::IParameterChanges *changes, Stei
 }
 
 void InputEvents::addParamChanges(Steinberg::Vst::IParameterChanges *changes, const ParamTable &params,
-                                  int32_t lastFrame)
+                                  int32_t lastFrame, KnownValues *reported)
 {
     const int32_t queues = changes->getParameterCount();
     for (int32_t q = 0; q < queues; ++q)
@@ -86,6 +87,9 @@ void InputEvents::addParamChanges(Steinberg::Vst::IParameterChanges *changes, co
             Steinberg::Vst::ParamValue normalized = 0;
             if (queue->getPoint(p, offset, normalized) != Steinberg::kResultOk)
                 continue;
+            // Hosts pass what the plug-in reported on to process too: that is no change of theirs.
+            if (reported && !reported->same(params.indexOf(*info), normalized))
+                reported->forget(params.indexOf(*info));
             addValue(*info, ParamTable::toPlain(*info, normalized));
             events[count - 1].header.time = uint32_t(std::clamp(offset, 0, lastFrame));
         }

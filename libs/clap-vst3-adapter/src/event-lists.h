@@ -12,6 +12,7 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include "edit-ring.h"
+#include "known-values.h"
 #include "param-table.h"
 
 namespace clapvst3
@@ -40,10 +41,12 @@ class InputEvents
      * and every note-on and note-off of `notes` whose bus index is below `noteBuses`,
      * then orders the whole list by sample offset, events of one time keeping the
      * order they were added in. Either source may be null. Offsets are clamped into
-     * [0, frames - 1].
+     * [0, frames - 1]. With `reported` (the values the plug-in last reported to the host),
+     * a parameter the host sends any other value of is forgotten there: the host changed it.
      */
     void addHostEvents(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
-                       int32_t noteBuses, const ParamTable &params, uint32_t frames);
+                       int32_t noteBuses, const ParamTable &params, uint32_t frames,
+                       KnownValues *reported = nullptr);
 
     const clap_input_events_t *list() const { return &clapList; }
     uint32_t size() const { return count; }
@@ -56,7 +59,7 @@ class InputEvents
         clap_event_note_t note;
     };
     void addParamChanges(Steinberg::Vst::IParameterChanges *changes, const ParamTable &params,
-                         int32_t lastFrame);
+                         int32_t lastFrame, KnownValues *reported);
     void addNotes(Steinberg::Vst::IEventList *notes, int32_t noteBuses, int32_t lastFrame);
 
     std::vector<AnyEvent> events;

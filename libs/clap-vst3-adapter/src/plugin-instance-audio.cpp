@@ -306,30 +306,6 @@ void PluginInstance::dropHostValues()
             });
 }
 
-void PluginInstance::endEchoWindows(IParameterChanges *changes)
-{
-    const int32 count = changes ? changes->getParameterCount() : 0;
-    for (int32 i = 0; i < count; ++i)
-    {
-        auto *queue = changes->getParameterData(i);
-        const auto *info = queue ? params.byId(queue->getParameterId()) : nullptr;
-        if (!info)
-            continue;
-        const uint32_t index = params.indexOf(*info);
-        for (int32 point = 0, points = queue->getPointCount(); point < points; ++point)
-        {
-            int32 offset = 0;
-            ParamValue value = 0;
-            // Hosts pass what the plug-in reported on to process too: that is no change of theirs.
-            if (queue->getPoint(point, offset, value) == kResultOk && !performed.same(index, value))
-            {
-                performed.forget(index);
-                break;
-            }
-        }
-    }
-}
-
 tresult PLUGIN_API PluginInstance::process(ProcessData &data)
 {
     return hostCallResult(
@@ -345,17 +321,15 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
 
             if (!gate.enterAudio())
             {
-                endEchoWindows(data.inputParameterChanges);
                 // The UI thread stalled inside a flush: this call cannot reach the plug-in,
                 // and waiting longer is no option here. Its events wait for the next call;
                 // its audio is silence.
                 missedEvents.addHostEvents(data.inputParameterChanges, data.inputEvents, int32_t(noteBuses.size()),
-                                           params, frames);
+                                           params, frames, &performed);
                 silenceOutputs(data);
                 return kResultOk;
             }
             PluginGate::Held held{gate};
-            endEchoWindows(data.inputParameterChanges);
             // A host that sends audio processes, whether or not it said so.
             if (frames > 0)
                 hostProcessing.store(true, std::memory_order_relaxed);
@@ -372,7 +346,7 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
             missedEvents.start();
             takeHostValues();
             inputEvents.addHostEvents(data.inputParameterChanges, data.inputEvents, int32_t(noteBuses.size()),
-                                      params, frames);
+                                      params, frames, &performed);
             flushRequested = false;
             if (frames == 0)
             {

@@ -364,12 +364,6 @@ class PluginInstance final : public ComponentFacet,
     void takeHostValues();
     /** UI thread: the values the host set and the plug-in has not taken reach it no more (a state load supersedes them). */
     void dropHostValues();
-    /**
-     * Audio thread: a value the host sends through process that is not the one the
-     * plug-in last reported is the host's own change: a set of the reported value after
-     * it is no echo.
-     */
-    void endEchoWindows(Steinberg::Vst::IParameterChanges *changes);
     /** How long a process call may take in real time: a block at the rate set up, at least a few ms. */
     std::chrono::nanoseconds processCallTime() const;
     /** UI thread, while inactive: the parameter table and everything sized by it. */
