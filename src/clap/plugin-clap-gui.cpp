@@ -18,8 +18,6 @@ void Plenna::onTimer(clap_id timerId)
 {
     if (shim)
         shim->onTimer(timerId);
-    // The editor sets Oversample and presets load without a call of the plug-in's own.
-    askForRestartIfLatencyChanged();
 }
 
 void Plenna::onPosixFd(int fd, clap_posix_fd_flags_t flags)

@@ -2,46 +2,19 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
-// The latency Oversample adds, as CLAP lets it change: taken in activate, and a
-// change while active asks the host to restart.
+// The latency as hosts see it: one constant, the oversampled path's delay, which the
+// path without oversampling is delayed to match.
 #include "plugin-clap.h"
 
 namespace quorvel::plenna::clapimpl
 {
-namespace
+void Plenna::alignOutputLatency(const clap_process_t *process, bool oversampled) noexcept
 {
-bool isOn(float value) { return value > 0.5f; }
-} // namespace
-
-uint32_t Plenna::latencyWanted() const noexcept
-{
-    return isOn(engine->valueSeenByMain(engine->patch.routingNode.oversample)) ? oversamplingLatency : 0;
-}
-
-void Plenna::askForRestartIfLatencyChanged() noexcept
-{
-    if (!isActive())
+    // The engine wrote no output where the host handed no usable buffers.
+    if (!stereoBuffersUsable(process->audio_inputs, process->audio_inputs_count) ||
+        !stereoBuffersUsable(process->audio_outputs, process->audio_outputs_count))
         return;
-    const auto wanted = latencyWanted();
-    if (wanted == activeLatency)
-    {
-        // Switched back before the host restarted: a later switch asks again.
-        restartAskedFor.reset();
-        return;
-    }
-    if (restartAskedFor == wanted)
-        return;
-    restartAskedFor = wanted;
-    _host.requestRestart();
-}
-
-void Plenna::noticeOversampleChange() noexcept
-{
-    // Where a glide of it ends, as the main thread reads it.
-    const bool on = isOn(engine->patch.routingNode.oversample.setting());
-    if (on == engineOversample)
-        return;
-    engineOversample = on;
-    _host.requestCallback();
+    const auto &out = process->audio_outputs[0];
+    outputDelay.run(out.data32[0], out.data32[1], process->frames_count, !oversampled);
 }
 } // namespace quorvel::plenna::clapimpl

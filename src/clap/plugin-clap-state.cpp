@@ -133,7 +133,6 @@ bool Plenna::stateLoad(const clap_istream_t *stream) noexcept
         // While active the values read from now on are the loaded ones (what was sent
         // answers until the engine has applied it), and the engine asks for the rescan
         // once they have landed.
-        askForRestartIfLatencyChanged();
         return true;
     }
     catch (...)

@@ -81,32 +81,24 @@ bool Plenna::activate(double sampleRate, uint32_t, uint32_t) noexcept
 {
     engine->setSampleRate(sampleRate);
     engine->diagnostics.print();
-    // The engine takes what was sent before its first control block, so the latency
-    // follows what the main thread sees now.
-    restartAskedFor.reset();
-    if (const auto latency = latencyWanted(); latency != activeLatency)
-    {
-        activeLatency = latency;
-        _host.latencyChanged();
-    }
+    outputDelay.clear();
     return true;
 }
 
 clap_process_status Plenna::process(const clap_process_t *process) noexcept
 {
+    // The engine picks its path for the whole call before it runs: a switch that the
+    // call brings takes hold from the next one.
+    const bool oversampled = engine->oversampling;
     const auto status = engine->process(process, blockPos,
                                         [this](const clap_event_header_t *e) { handleEvent(e); });
-    noticeOversampleChange();
+    alignOutputLatency(process, oversampled);
     return status;
 }
 
-void Plenna::reset() noexcept {}
+void Plenna::reset() noexcept { outputDelay.clear(); }
 
-void Plenna::onMainThread() noexcept
-{
-    engine->onMainThread();
-    askForRestartIfLatencyChanged();
-}
+void Plenna::onMainThread() noexcept { engine->onMainThread(); }
 
 const void *Plenna::extension(const char *id) noexcept
 {
@@ -222,7 +214,6 @@ void Plenna::paramsFlush(const clap_input_events_t *in, const clap_output_events
             break;
         handleEvent(evt);
     }
-    noticeOversampleChange();
     // While inactive no control block runs the glides; while active they run when the
     // host processes again, and until then the values read and saved are where they end.
     if (!isActive())

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <clap/clap.h>
 #include <clap/ext/plugin-info-as-vst3.h>
@@ -16,6 +15,7 @@
 #include "clap/helpers/plugin.h"
 #include "engine/engine.h"
 #include "ovk/clap_juce_shim/clap_juce_shim.h"
+#include "output-delay.h"
 
 namespace quorvel::plenna
 {
@@ -50,10 +50,13 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
 {
   public:
     /**
-     * The delay, in host samples, that oversampling adds: the half-band filters up and
-     * down delay the signal by about 3.5 samples (3.48 to 3.54 across the audible band),
-     * and an impulse comes out at its largest 4 samples late; a host can shift whole
-     * samples only.
+     * The latency the plug-in reports, in host samples, whatever Oversample says: the
+     * delay oversampling adds. Its half-band filters up and down delay the signal by
+     * about 3.5 samples (3.48 to 3.54 across the audible band), and an impulse comes out
+     * at its largest 4 samples late; a host can shift whole samples only. Without
+     * oversampling the output is delayed by as many samples, so the report never
+     * changes and a switch takes effect at once, with no restart of the plug-in (which
+     * some hosts handle badly).
      */
     static constexpr uint32_t oversamplingLatency{4};
 
@@ -90,7 +93,7 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
     const void *extension(const char *id) noexcept override;
 
     bool implementsLatency() const noexcept override { return true; }
-    uint32_t latencyGet() const noexcept override { return activeLatency; }
+    uint32_t latencyGet() const noexcept override { return oversamplingLatency; }
 
     bool implementsState() const noexcept override { return true; }
     bool stateSave(const clap_ostream_t *stream) noexcept override;
@@ -157,32 +160,15 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
     Param *findParam(clap_id paramId) const noexcept;
 
     /**
-     * The latency the patch asks for as the main thread sees it (what was sent to the
-     * engine counts even before the engine took it): oversamplingLatency with Oversample
-     * on, else 0. Main thread.
+     * After the engine ran a call that went through the path without oversampling
+     * (`oversampled` false), delays its output to the latency reported; an oversampled
+     * call's output passes as it is. Audio thread.
      */
-    uint32_t latencyWanted() const noexcept;
-    /**
-     * While active, asks the host for a restart once the latency wanted differs from
-     * the one the last activate took: CLAP lets the latency change only in activate.
-     * Called from the main-thread paths that may change Oversample or see its change
-     * (state load, the editor's timer, the main-thread callback). Main thread.
-     */
-    void askForRestartIfLatencyChanged() noexcept;
-    /**
-     * After the engine ran (process, or a flush): asks for a main-thread callback when
-     * the engine's Oversample crossed to the other side, so that the main thread sees
-     * the change even when nothing else calls it. Thread that drives the engine.
-     */
-    void noticeOversampleChange() noexcept;
+    void alignOutputLatency(const clap_process_t *process, bool oversampled) noexcept;
 
     static const clap_plugin_as_vst3_t v3p;
-    /** The latency the last activate took, in samples. Main thread. */
-    uint32_t activeLatency{0};
-    /** The latency a restart was asked for and the host has not yet restarted with. Main thread. */
-    std::optional<uint32_t> restartAskedFor;
-    /** Oversample as the engine had it after its last run. Thread that drives the engine. */
-    bool engineOversample{false};
+    /** Audio thread (cleared in activate and reset). */
+    OutputDelay<oversamplingLatency> outputDelay;
     /** Core event types already reported as unknown: a host may send one in every block. */
     std::bitset<65536> reportedEventTypes;
 };

@@ -94,12 +94,13 @@ inline __m128 loadStereo(const float *p)
 
 inline void storeStereo(float *p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64 *>(p), v); }
 
-bool buffersUsable(const clap_audio_buffer_t *buffers, uint32_t count)
+} // namespace
+
+bool stereoBuffersUsable(const clap_audio_buffer_t *buffers, uint32_t count) noexcept
 {
     return buffers && count >= 1 && buffers[0].channel_count >= 2 && buffers[0].data32 &&
            buffers[0].data32[0] && buffers[0].data32[1];
 }
-} // namespace
 
 [[gnu::always_inline]] inline void Engine::takeRampValues(RoutingFrame &f) const noexcept
 {
@@ -208,8 +209,8 @@ void Engine::processForRouting(const clap_process_t *process, uint64_t &blockPos
 
     // A host that hands no usable stereo buffers gets its events and nothing else.
     const uint32_t frames =
-        buffersUsable(process->audio_inputs, process->audio_inputs_count) &&
-                buffersUsable(process->audio_outputs, process->audio_outputs_count)
+        stereoBuffersUsable(process->audio_inputs, process->audio_inputs_count) &&
+                stereoBuffersUsable(process->audio_outputs, process->audio_outputs_count)
             ? process->frames_count
             : 0;
     // Channel pointers read once: the output stores could otherwise alias them.

@@ -32,6 +32,12 @@
 namespace quorvel::plenna
 {
 /**
+ * Whether the first of `count` buffers has two usable channels: the engine reads and
+ * writes the host's audio only where both its input and output do. Any thread.
+ */
+bool stereoBuffersUsable(const clap_audio_buffer_t *buffers, uint32_t count) noexcept;
+
+/**
  * The audio engine: the engine's own patch, both filters, both step LFOs, the
  * transport snapshot, the oversampling filters, the per-block ramps and both
  * message rings. One per plug-in object, built on the main thread and never

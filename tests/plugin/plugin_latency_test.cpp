@@ -3,11 +3,13 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 
-// The delay Oversample adds, as the plug-in reports it through clap.latency: taken
-// in activate, and a change while active asks the host for a restart.
+// The latency the plug-in reports through clap.latency: the oversampled path's delay,
+// whatever Oversample says, with the output delayed to match while it is off, so that
+// a switch by any road takes effect at once and asks the host for no restart.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,13 @@ namespace
 {
 using plenna::plugintest::PluginTest;
 using quorvel::plenna::Patch;
+
+/** Where an impulse comes out, and whether it comes out as one sample or spread by filtering. */
+struct ImpulseResponse
+{
+    int delay{-1};
+    bool spread{false};
+};
 
 class LatencyTest : public PluginTest
 {
@@ -42,19 +51,13 @@ class LatencyTest : public PluginTest
         ASSERT_TRUE(plugin->startProcessing());
     }
 
-    void restart()
-    {
-        plugin->stopProcessing();
-        plugin->deactivate();
-        activate();
-    }
-
     /**
-     * Where an impulse comes out at its largest, in samples after it went in. A silent
-     * block first lets a new Oversample setting take hold, which it does from the call
-     * after the one that brings it.
+     * An impulse through the plug-in: where it comes out at its largest, in samples after
+     * it went in. A silent block first lets a new Oversample setting take hold, which it
+     * does from the call after the one that brings it. Through pass-through filters the
+     * path without oversampling is a pure delay; the half-band filters spread an impulse.
      */
-    int measuredDelay()
+    ImpulseResponse impulseResponse()
     {
         run(256);
         constexpr int at{16};
@@ -65,77 +68,79 @@ class LatencyTest : public PluginTest
         plugin->process(in.data(), in.data(), outL.data(), outR.data(), 256, none, out);
         const auto peak = std::max_element(outL.begin(), outL.end(),
                                            [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-        return int(peak - outL.begin()) - at;
+        float elsewhere{0};
+        for (auto it = outL.begin(); it != outL.end(); ++it)
+            if (it != peak)
+                elsewhere += std::fabs(*it);
+        return {int(peak - outL.begin()) - at, elsewhere > 1e-3f};
     }
 
     const clap_id oversampleId{Patch{}.routingNode.oversample.meta.id};
 };
 
-TEST_F(LatencyTest, ActivateTakesTheDelayOfTheOversampleSettingWhichAnImpulseShows)
+TEST_F(LatencyTest, TheReportedLatencyIsTheMeasuredDelayWithOversampleOnAndOff)
 {
     for (const bool oversample : {true, false})
     {
         SCOPED_TRACE(oversample ? "Oversample on" : "Oversample off");
-        const auto changesBefore = host.latencyChanges();
         ASSERT_TRUE(plugin->loadState(passThrough(oversample)));
         activate();
-        const auto latency = plugin->latency();
-        ASSERT_TRUE(latency);
-        EXPECT_EQ(*latency, oversample ? 4u : 0u);
-        EXPECT_EQ(host.latencyChanges(), changesBefore + 1) << "told in activate, where it may change";
-        EXPECT_EQ(measuredDelay(), int(*latency));
+        EXPECT_EQ(plugin->latency(), 4u);
+        const auto response = impulseResponse();
+        EXPECT_EQ(response.delay, 4);
+        EXPECT_EQ(response.spread, oversample) << "the path the setting chooses";
         plugin->stopProcessing();
         plugin->deactivate();
     }
     EXPECT_EQ(host.restartRequests(), 0u);
+    EXPECT_EQ(host.latencyChanges(), 0u);
 }
 
-TEST_F(LatencyTest, ASwitchWhileActiveAsksForARestartAndTheLatencyChangesWithIt)
+TEST_F(LatencyTest, ASwitchWhileActiveByAnyRoadTakesEffectAtOnceAndAsksForNoRestart)
 {
-    ASSERT_TRUE(plugin->loadState(passThrough(false)));
-    activate();
-    ASSERT_EQ(plugin->latency(), 0u);
-
-    // Switched by the host on its audio thread: the plug-in asks for its main thread,
-    // where it asks for the restart.
-    plenna::testhost::InputEvents on;
-    on.addParamValue(0, oversampleId, 1.0);
-    run(256, 4, &on);
-    EXPECT_EQ(host.restartRequests(), 0u);
-    ASSERT_TRUE(plugin->runMainThreadCallback());
-    EXPECT_EQ(host.restartRequests(), 1u);
-    plugin->runMainThreadCallback();
-    EXPECT_EQ(host.restartRequests(), 1u) << "asked once";
-    EXPECT_EQ(plugin->latency(), 0u) << "the value the last activate took";
-    restart();
-    EXPECT_EQ(plugin->latency(), 4u);
-    EXPECT_EQ(measuredDelay(), 4);
-
-    // Switched by the host's flush on its audio thread, the way a CLAP host sets values
-    // while it does not process.
-    plenna::testhost::InputEvents off;
-    off.addParamValue(0, oversampleId, 0.0);
-    plenna::testhost::OutputEvents out;
-    plugin->flushParams(off, out);
-    ASSERT_TRUE(plugin->runMainThreadCallback());
-    EXPECT_EQ(host.restartRequests(), 2u);
-    restart();
-    EXPECT_EQ(plugin->latency(), 0u);
-    EXPECT_EQ(measuredDelay(), 0);
-
-    // Switched by a state load on the main thread: asked at once.
-    ASSERT_TRUE(plugin->loadState(passThrough(true)));
-    EXPECT_EQ(host.restartRequests(), 3u);
-    restart();
-    EXPECT_EQ(plugin->latency(), 4u);
-    EXPECT_EQ(measuredDelay(), 4);
-
-    // Switched off and back on before the host restarted: nothing left to restart for,
-    // and the next switch asks again.
-    ASSERT_TRUE(plugin->loadState(passThrough(false)));
-    ASSERT_TRUE(plugin->loadState(passThrough(true)));
-    EXPECT_EQ(host.restartRequests(), 4u);
-    ASSERT_TRUE(plugin->loadState(passThrough(false)));
-    EXPECT_EQ(host.restartRequests(), 5u);
+    struct Road
+    {
+        const char *what;
+        std::function<void(bool)> setOversample;
+    } roads[] = {
+        {"the host's process call, on its audio thread",
+         [this](bool on)
+         {
+             plenna::testhost::InputEvents events;
+             events.addParamValue(0, oversampleId, on ? 1.0 : 0.0);
+             run(256, 1, &events);
+         }},
+        {"the host's flush",
+         [this](bool on)
+         {
+             plenna::testhost::InputEvents events;
+             events.addParamValue(0, oversampleId, on ? 1.0 : 0.0);
+             plenna::testhost::OutputEvents out;
+             plugin->flushParams(events, out);
+         }},
+        {"a state load on the main thread", [this](bool on) { ASSERT_TRUE(plugin->loadState(passThrough(on))); }},
+    };
+    for (const auto &road : roads)
+    {
+        SCOPED_TRACE(road.what);
+        plugin = make();
+        ASSERT_TRUE(plugin->loadState(passThrough(false)));
+        activate();
+        for (const bool on : {true, false, true})
+        {
+            SCOPED_TRACE(on ? "switched on" : "switched off");
+            road.setOversample(on);
+            // What the plug-in asked its main thread for runs, as a host runs it.
+            plugin->runMainThreadCallback();
+            const auto response = impulseResponse();
+            EXPECT_EQ(response.spread, on) << "the new path, without a restart";
+            EXPECT_EQ(response.delay, 4);
+            EXPECT_EQ(plugin->latency(), 4u);
+        }
+        EXPECT_EQ(host.restartRequests(), 0u);
+        EXPECT_EQ(host.latencyChanges(), 0u);
+        plugin->stopProcessing();
+        plugin->deactivate();
+    }
 }
 } // namespace

@@ -103,7 +103,13 @@ TEST_F(ProcessTest, IdentityPatchLoadedAsAStatePassesAudioBitExactly)
         const auto n = static_cast<uint32_t>(std::min<size_t>(333, inL.size() - i));
         plugin->process(&inL[i], &inR[i], &outL[i], &outR[i], n, none, out);
     }
-    EXPECT_EQ(std::memcmp(outL.data(), inL.data(), inL.size() * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(outR.data(), inR.data(), inR.size() * sizeof(float)), 0);
+    // Bit for bit, as late as the latency the plug-in reports.
+    const auto latency = plugin->latency();
+    ASSERT_EQ(latency, 4u);
+    const size_t late = *latency;
+    for (size_t i = 0; i < late; ++i)
+        EXPECT_TRUE(outL[i] == 0.f && outR[i] == 0.f) << "sample " << i;
+    EXPECT_EQ(std::memcmp(&outL[late], inL.data(), (inL.size() - late) * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(&outR[late], inR.data(), (inR.size() - late) * sizeof(float)), 0);
 }
 } // namespace

@@ -368,7 +368,10 @@ TEST_F(Vst3AdapterModule, StateIsTheClapStateByteForByte)
     handler.restartFlags = 0;
     vst3State.position = 0;
     ASSERT_EQ(component->setState(&vst3State), kResultOk);
+    EXPECT_EQ(handler.restartFlags, 0) << "nothing told while the host may still be loading";
     EXPECT_DOUBLE_EQ(plainValue(gainParamId), 0.25);
+    // Once the load is over, a host that did not read every value back hears of them.
+    runLoop.fireTimers();
     EXPECT_TRUE(handler.restartFlags & kParamValuesChanged);
 
     MemoryStream garbage;
@@ -941,85 +944,133 @@ TEST_F(Vst3AdapterModule, NoBlockIsSilentWhileTheHostProcessesAndItsUiThreadSets
     }
 }
 
-TEST_F(Vst3AdapterModule, AValueTheHostSendsThroughProcessEndsTheEchoWindow)
+TEST_F(Vst3AdapterModule, WhereTheHostLeavesAParameterInABlockDecidesWhetherTheEchoWindowEnds)
 {
-    // The plug-in reports gain 0.25 (normalised 0.125); the host's automation sends 0.5
-    // through process; then the host sets 0.125 on its UI thread (an undo, or its control
-    // back to that value): that is the host's own change, not an echo.
-    for (const HostState state : {HostState::activeNotProcessing, HostState::processing})
+    // The plug-in reports gain 0.25 (normalised 0.125). Then a block of the host's:
+    // - its automation sends 0.5 through process; then the host sets 0.125 on its UI
+    //   thread (an undo, or its control back to that value): the host's own change, not
+    //   an echo, so it applies;
+    // - its automation sends 0.5, and later in the same block the relay of the reported
+    //   0.125: the block leaves the parameter at the reported value, so the host's late
+    //   echo of it must not pull back the plug-in, which has moved on to gain 0.75.
+    struct Row
     {
-        SCOPED_TRACE(describe(state));
-        TearDown();
-        SetUp();
-        handler.calls.clear();
-        ASSERT_NO_FATAL_FAILURE(bringInto(state, *component, *processor, maxBlock));
-        // Not processing, the host's process calls bring parameter changes only.
-        const int32 frames = state == HostState::processing ? 16 : 0;
+        const char *what;
+        std::vector<std::pair<int32, double>> points;
+        /** The gain the plug-in moves on to quietly after the block; negative: none. */
+        double movedOn;
+        double gainAfterTheSet;
+    } rows[] = {
+        {"another value ends the block", {{0, 0.5}}, -1, 0.25},
+        {"the relay of the reported value ends the block", {{0, 0.5}, {32, 0.125}}, 0.75, 0.75},
+    };
+    for (const auto &row : rows)
+        for (const HostState state : {HostState::activeNotProcessing, HostState::processing})
+        {
+            SCOPED_TRACE(std::string(row.what) + ", " + describe(state));
+            TearDown();
+            SetUp();
+            handler.calls.clear();
+            ASSERT_NO_FATAL_FAILURE(bringInto(state, *component, *processor, maxBlock));
+            // Not processing, the host's process calls bring parameter changes only.
+            const int32 frames = state == HostState::processing ? maxBlock : 0;
 
-        probe->emitEdit = true;
-        Block report(frames, 1.f, nullptr);
-        ASSERT_EQ(processor->process(report.data), kResultOk);
-        ASSERT_NE(std::find(handler.calls.begin(), handler.calls.end(), "perform 10 0.125"), handler.calls.end());
-        ParamChanges automation;
-        automation.add(gainParamId, 0, 0.5);
-        Block automated(frames, 1.f, &automation);
-        ASSERT_EQ(processor->process(automated.data), kResultOk);
-        ASSERT_DOUBLE_EQ(plainValue(gainParamId), 1);
+            probe->emitEdit = true;
+            Block report(frames, 1.f, nullptr);
+            ASSERT_EQ(processor->process(report.data), kResultOk);
+            ASSERT_NE(std::find(handler.calls.begin(), handler.calls.end(), "perform 10 0.125"),
+                      handler.calls.end());
+            ParamChanges changes;
+            for (const auto &[offset, value] : row.points)
+                changes.add(gainParamId, offset, value);
+            Block automated(frames, 1.f, &changes);
+            ASSERT_EQ(processor->process(automated.data), kResultOk);
+            probe->quietGain = row.movedOn;
+            Block next(frames, 1.f, nullptr);
+            ASSERT_EQ(processor->process(next.data), kResultOk);
 
-        ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
-        EXPECT_NEAR(plainValue(gainParamId), 0.25, 1e-6);
-        EXPECT_NEAR(savedGain(), 0.25, 1e-6);
-        Block played(16, 1.f, nullptr);
-        ASSERT_EQ(processor->process(played.data), kResultOk);
-        EXPECT_NEAR(played.out[0][15], 0.25f, 1e-6f);
-    }
+            ASSERT_EQ(controller->setParamNormalized(gainParamId, double(float(0.125))), kResultOk);
+            EXPECT_NEAR(plainValue(gainParamId), row.gainAfterTheSet, 1e-6);
+            EXPECT_NEAR(savedGain(), row.gainAfterTheSet, 1e-6);
+            Block played(16, 1.f, nullptr);
+            ASSERT_EQ(processor->process(played.data), kResultOk);
+            EXPECT_NEAR(played.out[0][15], float(row.gainAfterTheSet), 1e-6f);
+        }
 }
 
 TEST_F(Vst3AdapterModule, AProcessCallStalledInTheHostHoldsUpNoCallOfTheUiThreadAndAStateLoadStillWins)
 {
-    // A host callback inside a process call stalls (a slow event list, a lock) past what
-    // the call may take, while the UI thread sets values and loads a state: nothing waits
-    // on the stalled call for long, the state supersedes the value set before it, and the
-    // value set after it is read at once and played and saved once the host goes on.
-    activate();
-    MemoryStream saved; // gain 0.8 (normalised 0.4), quality 0
-    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.4), kResultOk);
-    ASSERT_EQ(component->getState(&saved), kResultOk);
-
-    std::atomic<bool> stalled{false}, goOn{false};
-    ChangesWithHostCode stalling;
-    stalling.duringProcess = [&]
+    // A host callback inside a process call stalls (a slow event list, a lock, an
+    // overrun) past what the call may take, while the UI thread loads a state: nothing
+    // waits on the stalled call for long, and the state supersedes the value set before
+    // it, also one the stalled call had already taken; a value set after it is read at
+    // once and played and saved once the host goes on.
+    for (const bool takenByTheCall : {false, true})
     {
-        stalled = true;
-        awaitFlag(goOn);
-    };
-    std::thread audio(
-        [&]
+        SCOPED_TRACE(takenByTheCall ? "value taken by the stalled call" : "value set while the call stalls");
+        TearDown();
+        SetUp();
+        activate();
+        MemoryStream saved; // gain 0.8 (normalised 0.4), quality 0
+        ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.4), kResultOk);
+        ASSERT_EQ(component->getState(&saved), kResultOk);
+        if (takenByTheCall)
         {
-            Block block(16, 1.f, &stalling);
-            processor->process(block.data);
-        });
-    awaitFlag(stalled);
+            ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.15), kResultOk);
+        }
 
-    ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.15), kResultOk);
-    saved.position = 0;
-    ASSERT_EQ(component->setState(&saved), kResultOk);
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4) << "the state's value, read at once";
-    ASSERT_EQ(controller->setParamNormalized(qualityParamId, 1), kResultOk);
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
-    goOn = true;
-    audio.join();
+        std::atomic<bool> stalled{false}, goOn{false};
+        ChangesWithHostCode stalling;
+        stalling.duringProcess = [&]
+        {
+            stalled = true;
+            awaitFlag(goOn);
+        };
+        std::thread audio(
+            [&]
+            {
+                Block block(16, 1.f, &stalling);
+                processor->process(block.data);
+            });
+        awaitFlag(stalled);
 
-    for (int n = 0; n < 20; ++n)
-    {
-        Block block(16, 1.f, nullptr);
-        ASSERT_EQ(processor->process(block.data), kResultOk);
-        EXPECT_NEAR(block.out[0][15], 0.8f, 1e-6f) << "block " << n;
+        if (!takenByTheCall)
+        {
+            ASSERT_EQ(controller->setParamNormalized(gainParamId, 0.15), kResultOk);
+        }
+        saved.position = 0;
+        testing::internal::CaptureStdout();
+        const tresult loaded = component->setState(&saved);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded, kResultOk);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4) << "the state's value, read at once";
+        ASSERT_EQ(controller->setParamNormalized(qualityParamId, 1), kResultOk);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
+        goOn = true;
+        audio.join();
+
+        for (int n = 0; n < 20; ++n)
+        {
+            Block block(16, 1.f, nullptr);
+            ASSERT_EQ(processor->process(block.data), kResultOk);
+            EXPECT_NEAR(block.out[0][15], 0.8f, 1e-6f) << "block " << n;
+        }
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4);
+        EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
+        EXPECT_DOUBLE_EQ(savedGain(), 0.8);
+        EXPECT_DOUBLE_EQ(savedQuality(), 1);
+
+        if (takenByTheCall)
+        {
+            // The load gave up waiting for the call, on a line that names the adapter's
+            // source as the plug-in's own lines name theirs: relative to the project.
+            const auto at = log.find(gaveUpWaiting);
+            ASSERT_NE(at, std::string::npos) << log;
+            const auto lineStart = log.rfind('\n', at);
+            const size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
+            EXPECT_EQ(log.compare(start, 27, "libs/clap-vst3-adapter/src/"), 0) << log;
+        }
     }
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(gainParamId), 0.4);
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(qualityParamId), 1);
-    EXPECT_DOUBLE_EQ(savedGain(), 0.8);
-    EXPECT_DOUBLE_EQ(savedQuality(), 1);
 }
 
 TEST_F(Vst3AdapterModule, AHostProcessingOnItsUiThreadMaySetValuesFromInsideProcess)

@@ -116,12 +116,20 @@ std::vector<char> passThroughState(bool oversample)
     return bytes;
 }
 
+/** Where an impulse comes out, and whether it comes out as one sample or spread by filtering. */
+struct ImpulseResponse
+{
+    int delay{-1};
+    bool spread{false};
+};
+
 /**
- * The delay of the output behind the input in whole samples: where an impulse comes
- * out at its largest. A silent block first lets a new Oversample setting take hold,
- * which it does from the call after the one that brings it.
+ * An impulse through the plug-in: where it comes out at its largest, in whole samples
+ * behind the input. A silent block first lets a new Oversample setting take hold, which
+ * it does from the call after the one that brings it. Through pass-through filters the
+ * path without oversampling is a pure delay; the half-band filters spread an impulse.
  */
-int measuredDelay(IAudioProcessor *processor)
+ImpulseResponse impulseResponse(IAudioProcessor *processor)
 {
     StereoBlock silent;
     EXPECT_EQ(processor->process(silent.data), kResultOk);
@@ -131,7 +139,11 @@ int measuredDelay(IAudioProcessor *processor)
     EXPECT_EQ(processor->process(block.data), kResultOk);
     const auto peak = std::max_element(block.left.begin(), block.left.end(),
                                        [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-    return int(peak - block.left.begin()) - at;
+    float elsewhere{0};
+    for (auto it = block.left.begin(); it != block.left.end(); ++it)
+        if (it != peak)
+            elsewhere += std::fabs(*it);
+    return {int(peak - block.left.begin()) - at, elsewhere > 1e-3f};
 }
 } // namespace
 
@@ -308,145 +320,89 @@ TEST(Vst3PlennaModule, AValueTheHostSetsOutsideProcessIsWhatItReadsAndSavesAtOnc
     }
 }
 
-TEST(Vst3PlennaModule, ReportsTheDelayOversampleAddsAndAnInfiniteTail)
+TEST(Vst3PlennaModule, ReportsTheOversampledDelayWithOversampleOnAndOffAndAnInfiniteTail)
 {
     Vst3Module module(PLENNA_VST3_FILE);
     for (const bool oversample : {false, true})
     {
         SCOPED_TRACE(oversample ? "Oversample on" : "Oversample off");
-        RecordingHandler handler;
         PlennaInstance plenna(module, nullptr);
         ASSERT_NE(plenna.processor, nullptr);
-        plenna.controller->setComponentHandler(&handler);
         // Resonance and feedback ring on, and the noise source sounds on silence.
         EXPECT_EQ(plenna.processor->getTailSamples(), kInfiniteTail);
 
         MemoryStream state;
         state.bytes = passThroughState(oversample);
         ASSERT_EQ(plenna.component->setState(&state), kResultOk);
-        handler.restartFlags = 0;
         plenna.activate(true);
-        const int latency = int(plenna.processor->getLatencySamples());
-        EXPECT_EQ(latency, oversample ? 4 : 0);
-        EXPECT_EQ(bool(handler.restartFlags & kLatencyChanged), oversample) << "told when it changed";
-        EXPECT_EQ(measuredDelay(plenna.processor), latency);
-        plenna.controller->setComponentHandler(nullptr);
+        EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
+        const auto response = impulseResponse(plenna.processor);
+        EXPECT_EQ(response.delay, 4);
+        EXPECT_EQ(response.spread, oversample) << "the path the setting chooses";
     }
 }
 
-TEST(Vst3PlennaModule, OversampleSwitchedWhileActiveAsksForARestartAfterWhichTheNewLatencyHolds)
+TEST(Vst3PlennaModule, OversampleSwitchedWhileActiveByAnyRoadAsksForNoRestartAndTheDelayFollowsAtOnce)
 {
     // No run loop, as a host gives none with the editor closed.
-    struct Case
+    struct Road
     {
         const char *what;
-        std::function<void(ProcessingPlenna &)> switchOn;
-        /** Whether the host is told before its next call of any kind. */
-        bool toldAtOnce;
-    } cases[] = {
-        // A value the host sets on its UI thread reaches the plug-in within that call.
-        {"from the host's generic controls, on its UI thread",
-         [](ProcessingPlenna &plenna) { ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, 1.0), kResultOk); },
-         true},
-        // One that comes only through process is told at the host's next call on its UI thread.
-        {"in the host's process calls, on its audio thread",
-         [](ProcessingPlenna &plenna)
+        std::function<void(ProcessingPlenna &, bool)> setOversample;
+    } roads[] = {
+        {"the host's generic controls, on its UI thread",
+         [](ProcessingPlenna &plenna, bool on)
+         { ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, on ? 1.0 : 0.0), kResultOk); }},
+        {"the host's process calls, on its audio thread",
+         [](ProcessingPlenna &plenna, bool on)
          {
              std::thread audio(
                  [&]
                  {
                      ParamChanges changes;
-                     changes.add(oversampleId, 0, 1.0);
+                     changes.add(oversampleId, 0, on ? 1.0 : 0.0);
                      StereoBlock block;
                      block.data.inputParameterChanges = &changes;
                      EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
-                     block.data.inputParameterChanges = nullptr;
-                     for (int n = 0; n < 4; ++n)
-                         EXPECT_EQ(plenna.processor->process(block.data), kResultOk);
                  });
              audio.join();
-         },
-         false},
+         }},
+        {"a state the host loads",
+         [](ProcessingPlenna &plenna, bool on)
+         {
+             MemoryStream state;
+             state.bytes = passThroughState(on);
+             ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+         }},
     };
     Vst3Module module(PLENNA_VST3_FILE);
-    for (const auto &c : cases)
+    for (const auto &road : roads)
     {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(road.what);
         RecordingHandler handler;
         ProcessingPlenna plenna(module, nullptr);
         ASSERT_NE(plenna.processor, nullptr);
-        plenna.controller->setComponentHandler(&handler);
         MemoryStream state;
         state.bytes = passThroughState(false);
         ASSERT_EQ(plenna.component->setState(&state), kResultOk);
+        plenna.controller->setComponentHandler(&handler);
         StereoBlock block;
         ASSERT_EQ(plenna.processor->process(block.data), kResultOk);
-        ASSERT_EQ(plenna.processor->getLatencySamples(), 0u);
-        handler.restartFlags = 0;
-
-        c.switchOn(plenna);
-        EXPECT_EQ(bool(handler.restartFlags & kLatencyChanged), c.toldAtOnce);
-        plenna.controller->getParameterCount();
-        EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
-        EXPECT_EQ(plenna.processor->getLatencySamples(), 0u) << "until the host restarts the plug-in";
-        plenna.restart();
-        EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
-        EXPECT_EQ(measuredDelay(plenna.processor), 4);
-
-        // Switched off by a state the host loads while active: asked for at once.
-        handler.restartFlags = 0;
-        state.position = 0;
-        ASSERT_EQ(plenna.component->setState(&state), kResultOk);
-        EXPECT_TRUE(handler.restartFlags & kLatencyChanged);
-        plenna.restart();
-        EXPECT_EQ(plenna.processor->getLatencySamples(), 0u);
-        EXPECT_EQ(measuredDelay(plenna.processor), 0);
+        for (const bool on : {true, false, true})
+        {
+            SCOPED_TRACE(on ? "switched on" : "switched off");
+            handler.restartFlags = 0;
+            road.setOversample(plenna, on);
+            const auto response = impulseResponse(plenna.processor);
+            // Whatever the host was asked for meanwhile reaches it after its next call.
+            plenna.controller->getParameterCount();
+            EXPECT_EQ(handler.restartFlags & (kReloadComponent | kLatencyChanged), 0);
+            EXPECT_EQ(plenna.processor->getLatencySamples(), 4u);
+            EXPECT_EQ(response.delay, 4);
+            EXPECT_EQ(response.spread, on) << "the new path, without a restart";
+        }
         plenna.controller->setComponentHandler(nullptr);
     }
-}
-
-TEST(Vst3PlennaModule, OversampleSwitchedFromTheUiThreadAsksForOneRestartPerChange)
-{
-    // A host that restarts the plug-in whenever it is asked to, from inside the request:
-    // the activation of that restart brings the new latency, and asks for no second one.
-    struct RestartingHost : RecordingHandler
-    {
-        PlennaInstance *plenna{nullptr};
-        int restarts{0};
-        tresult PLUGIN_API restartComponent(int32 flags) override
-        {
-            RecordingHandler::restartComponent(flags);
-            if (flags & (kReloadComponent | kLatencyChanged))
-            {
-                ++restarts;
-                plenna->restart();
-            }
-            return kResultOk;
-        }
-    } host;
-    Vst3Module module(PLENNA_VST3_FILE);
-    ProcessingPlenna plenna(module, nullptr);
-    ASSERT_NE(plenna.processor, nullptr);
-    MemoryStream state;
-    state.bytes = passThroughState(false);
-    ASSERT_EQ(plenna.component->setState(&state), kResultOk);
-    host.plenna = &plenna;
-    plenna.controller->setComponentHandler(&host);
-
-    for (const auto &[oversample, latency] : {std::pair{1.0, 4u}, std::pair{0.0, 0u}})
-    {
-        SCOPED_TRACE(oversample ? "switched on" : "switched off");
-        host.restarts = 0;
-        ASSERT_EQ(plenna.controller->setParamNormalized(oversampleId, oversample), kResultOk);
-        // Whatever the host was asked for meanwhile reaches it after its next call.
-        plenna.controller->getParameterCount();
-        EXPECT_EQ(host.restarts, 1);
-        EXPECT_EQ(plenna.processor->getLatencySamples(), latency);
-        EXPECT_EQ(measuredDelay(plenna.processor), int(latency));
-        plenna.controller->getParameterCount();
-        EXPECT_EQ(host.restarts, 1) << "nothing more after the host's process calls";
-    }
-    plenna.controller->setComponentHandler(nullptr);
 }
 
 TEST(Vst3PlennaModule, AStateLoadReadsNoBytePastTheNulThatEndsIt)

@@ -12,11 +12,11 @@ InputEvents::InputEvents(uint32_t capacity) : events(capacity), order(capacity)
 {
     clapList.ctx = this;
     clapList.size = [](const clap_input_events_t *list)
-    { return static_cast<const InputEvents *>(list->ctx)->count; };
+    { return static_cast<const InputEvents *>(list->ctx)->listed; };
     clapList.get = [](const clap_input_events_t *list, uint32_t index) -> const clap_event_header_t *
     {
         auto self = static_cast<const InputEvents *>(list->ctx);
-        if (index >= self->count)
+        if (index >= self->listed)
             return nullptr;
         return &self->events[self->order[index]].header;
     };
@@ -28,8 +28,7 @@ void InputEvents::addEarlier(const InputEvents &earlier)
     {
         events[count] = earlier.events[i];
         events[count].header.time = 0;
-        order[count] = count;
-        ++count;
+        order[listed++] = count++;
     }
 }
 
@@ -47,8 +46,7 @@ void InputEvents::addValue(const clap_param_info_t &info, double plain)
     e.channel = -1;
     e.key = -1;
     e.value = plain;
-    order[count] = count;
-    ++count;
+    order[listed++] = count++;
 }
 
 void InputEvents::addHostEvents(Steinberg::Vst::IParameterChanges *changes, Steinberg::Vst::IEventList *notes,
@@ -62,7 +60,7 @@ void InputEvents::addHostEvents(Steinberg::Vst::IParameterChanges *changes, Stei
         addNotes(notes, noteBuses, lastFrame);
     // Sorting indices (not events) keeps equal times in host order without a stable sort,
     // which may allocate.
-    std::sort(order.begin(), order.begin() + count,
+    std::sort(order.begin(), order.begin() + listed,
               [this](uint32_t a, uint32_t b)
               {
                   const uint32_t ta = events[a].header.time, tb = events[b].header.time;
@@ -81,18 +79,24 @@ void InputEvents::addParamChanges(Steinberg::Vst::IParameterChanges *changes, co
         if (!info)
             continue;
         const int32_t points = queue->getPointCount();
+        bool anyPoint = false;
+        Steinberg::Vst::ParamValue last = 0;
         for (int32_t p = 0; p < points && count < events.size(); ++p)
         {
             int32_t offset = 0;
             Steinberg::Vst::ParamValue normalized = 0;
             if (queue->getPoint(p, offset, normalized) != Steinberg::kResultOk)
                 continue;
-            // Hosts pass what the plug-in reported on to process too: that is no change of theirs.
-            if (reported && !reported->same(params.indexOf(*info), normalized))
-                reported->forget(params.indexOf(*info));
+            anyPoint = true;
+            last = normalized;
             addValue(*info, ParamTable::toPlain(*info, normalized));
             events[count - 1].header.time = uint32_t(std::clamp(offset, 0, lastFrame));
         }
+        // Hosts pass what the plug-in reported on to process too, also after automation
+        // points of their own in the same block: what counts is where the block leaves
+        // the parameter. Ending anywhere else, the host changed it.
+        if (reported && anyPoint && !reported->same(params.indexOf(*info), last))
+            reported->forget(params.indexOf(*info));
     }
 }
 
@@ -117,8 +121,7 @@ void InputEvents::addNotes(Steinberg::Vst::IEventList *notes, int32_t noteBuses,
         e.channel = on ? v.noteOn.channel : v.noteOff.channel;
         e.key = on ? v.noteOn.pitch : v.noteOff.pitch;
         e.velocity = on ? v.noteOn.velocity : v.noteOff.velocity;
-        order[count] = count;
-        ++count;
+        order[listed++] = count++;
     }
 }
 

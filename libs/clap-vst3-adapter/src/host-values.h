@@ -120,6 +120,17 @@ class HostValues
         }
     }
 
+    /**
+     * Consumer, between `take` and `markTaken`: whether the value taken for `index` has
+     * been superseded since (a state loaded meanwhile), so that it must not reach the
+     * plug-in after all. Meaningful for an index taken since the last markTaken.
+     */
+    bool supersededSinceTaken(uint32_t index) const
+    {
+        return index < count && taken[index] != 0 &&
+               slots[index].superseded.load(std::memory_order_acquire) >= taken[index];
+    }
+
     /** Consumer: the values taken so far have reached the plug-in, which answers them from now on. */
     void markTaken()
     {

@@ -232,11 +232,23 @@ void PluginInstance::bindOutputs(ProcessData &data)
 
 void PluginInstance::takeHostValues()
 {
+    hostValuesFrom = inputEvents.stored();
     hostValues.take([this](uint32_t index, double plain)
                     {
                         if (const auto *info = params.byIndex(index))
                             inputEvents.addValue(*info, plain);
                     });
+    hostValuesTo = inputEvents.stored();
+}
+
+void PluginInstance::removeSupersededHostValues()
+{
+    inputEvents.removeStored(hostValuesFrom, hostValuesTo,
+                             [this](const clap_event_param_value_t &value)
+                             {
+                                 const auto *info = params.byId(value.param_id);
+                                 return info && hostValues.supersededSinceTaken(params.indexOf(*info));
+                             });
 }
 
 void PluginInstance::flushHostValues()
@@ -244,6 +256,7 @@ void PluginInstance::flushHostValues()
     flushRequested = false;
     inputEvents.start();
     takeHostValues();
+    removeSupersededHostValues();
     pluginParams->flush(plugin, inputEvents.list(), outputEvents.list());
     hostValues.markTaken();
 }
@@ -274,7 +287,14 @@ template <typename Body> bool PluginInstance::asPluginCaller(Body &&body)
 
 bool PluginInstance::flushOutsideProcess()
 {
-    return plugin && pluginParams && asPluginCaller([this] { flushHostValues(); });
+    if (!plugin || !pluginParams)
+        return false;
+    // Behind a state call on another thread for no longer than a process call may take:
+    // the values then wait for the next flush or process call, as behind a stalled one.
+    std::unique_lock turns{stateTurns, std::defer_lock};
+    if (!turns.try_lock_for(std::chrono::nanoseconds(processCallNanos.load(std::memory_order_relaxed))))
+        return false;
+    return asPluginCaller([this] { flushHostValues(); });
 }
 
 void PluginInstance::flushForSave()
@@ -308,6 +328,8 @@ void PluginInstance::dropHostValues()
 
 tresult PLUGIN_API PluginInstance::process(ProcessData &data)
 {
+    // Whatever it brings, a process call means a state load of the host's is over.
+    processCallsBegun.fetch_add(1, std::memory_order_relaxed);
     return hostCallResult(
         [&]
         {
@@ -347,6 +369,7 @@ tresult PLUGIN_API PluginInstance::process(ProcessData &data)
             takeHostValues();
             inputEvents.addHostEvents(data.inputParameterChanges, data.inputEvents, int32_t(noteBuses.size()),
                                       params, frames, &performed);
+            removeSupersededHostValues();
             flushRequested = false;
             if (frames == 0)
             {

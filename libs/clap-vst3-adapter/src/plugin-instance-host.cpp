@@ -5,6 +5,7 @@
 // The CLAP host the adapter is to its plug-in: the host record and extensions,
 // and the UI-thread work that carries the plug-in's requests to the VST3 host.
 #include <cstring>
+#include <utility>
 
 #include <clap/version.h>
 
@@ -125,6 +126,7 @@ RunLoopBridge::Callbacks PluginInstance::runLoopCallbacks()
     RunLoopBridge::Callbacks callbacks;
     callbacks.onTimer = [this](clap_id id)
     {
+        hostLoadOver();
         hostCall(false,
                  [&]
                  {
@@ -135,6 +137,7 @@ RunLoopBridge::Callbacks PluginInstance::runLoopCallbacks()
     };
     callbacks.onFd = [this](int fd, uint32_t flags)
     {
+        hostLoadOver();
         hostCall(false,
                  [&]
                  {
@@ -143,7 +146,11 @@ RunLoopBridge::Callbacks PluginInstance::runLoopCallbacks()
                      return true;
                  });
     };
-    callbacks.idle = [this] { hostCall(false, [] { return true; }); };
+    callbacks.idle = [this]
+    {
+        hostLoadOver();
+        hostCall(false, [] { return true; });
+    };
     return callbacks;
 }
 
@@ -163,8 +170,10 @@ void PluginInstance::rescanParams(clap_param_rescan_flags flags)
 {
     int32 restart = 0;
     // Texts follow values: with values asked for too, only a value the host does not
-    // have makes news (a state the host set itself and read back makes none).
-    if (flags & CLAP_PARAM_RESCAN_VALUES ? !hostHasValues() : (flags & CLAP_PARAM_RESCAN_TEXT) != 0)
+    // have when it is told makes news (a state the host set itself and read back makes none).
+    if (flags & CLAP_PARAM_RESCAN_VALUES)
+        valuesRescanAsked = true;
+    else if (flags & CLAP_PARAM_RESCAN_TEXT)
         restart |= kParamValuesChanged;
     if (flags & (CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_ALL))
         restart |= kParamValuesChanged | kParamTitlesChanged;
@@ -213,16 +222,33 @@ void PluginInstance::runMainThreadWork()
     if ((flushRequested || !hostValues.empty()) && !(active && hostProcessing))
         flushOutsideProcess();
     deliverEdits();
-    if (const int32 flags = pendingRestartFlags.exchange(0); flags && componentHandler)
-    {
-        // A restart for a latency the plug-in has yet to take; set before the call, as a
-        // host may restart the plug-in inside it.
-        if (active && (flags & kReloadComponent) && (flags & kLatencyChanged))
-            latencyChangeTold = true;
-        componentHandler->restartComponent(flags);
-    }
+    tellRestarts();
     if (dirtyRequested.exchange(false) && componentHandler2)
         componentHandler2->setDirty(true);
+}
+
+bool PluginInstance::inHostLoad()
+{
+    if (hostLoadOpen && processCallsBegun.load() != processCallsAtLoad.load())
+        hostLoadOver();
+    return hostLoadOpen;
+}
+
+void PluginInstance::tellRestarts()
+{
+    // Kept until the load is over: the host's own load brings values it reads back.
+    if (inHostLoad())
+        return;
+    int32 flags = pendingRestartFlags.exchange(0);
+    if (std::exchange(valuesRescanAsked, false) && !hostHasValues())
+        flags |= kParamValuesChanged;
+    if (!flags || !componentHandler)
+        return;
+    // A restart for a latency the plug-in has yet to take; set before the call, as a
+    // host may restart the plug-in inside it.
+    if (active && (flags & kReloadComponent) && (flags & kLatencyChanged))
+        latencyChangeTold = true;
+    componentHandler->restartComponent(flags);
 }
 
 void PluginInstance::deliverEdits()

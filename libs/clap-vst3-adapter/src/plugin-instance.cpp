@@ -331,6 +331,8 @@ tresult PLUGIN_API PluginInstance::setActive(TBool state)
         {
             if (!plugin)
                 return kNotInitialized;
+            if (onUiThread())
+                hostLoadOver();
             if (state && !active)
             {
                 if (silence.size() < maxFrames)
@@ -370,12 +372,22 @@ tresult PluginInstance::setComponentStateBytes(IBStream *state)
                 return kResultFalse;
             HostStream host{state};
             const clap_istream_t stream{&host, HostStream::read};
+            std::lock_guard turns{stateTurns};
+            // The flag is the UI thread's: a load on another thread leaves it alone.
             struct Loading
             {
                 bool &flag;
-                ~Loading() { flag = false; }
-            } loading{loadingState};
-            loadingState = true;
+                const bool mine;
+                ~Loading()
+                {
+                    if (mine)
+                        flag = false;
+                }
+            } loading{loadingState, onUiThread()};
+            if (loading.mine)
+                loadingState = true;
+            processCallsAtLoad = processCallsBegun.load();
+            hostLoadOpen = true;
             dropHostValues();
             return pluginState->load(plugin, &stream) ? kResultOk : kResultFalse;
         });
@@ -388,6 +400,7 @@ tresult PluginInstance::getComponentStateBytes(IBStream *state)
         {
             if (!plugin || !pluginState || !state)
                 return kResultFalse;
+            std::lock_guard turns{stateTurns};
             // What the host set is in the save, also while no process call has come since.
             flushForSave();
             HostStream host{state};

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -336,6 +337,12 @@ class PluginInstance final : public ComponentFacet,
     void runMainThreadWork();
     void deliverEdits();
     void requestRestart(Steinberg::int32 flags);
+    /** UI thread: tells the host the restarts asked for, unless a load of the host's may still be under way. */
+    void tellRestarts();
+    /** UI thread: whether a state the host loaded may still be in its hands (see hostLoadOpen). */
+    bool inHostLoad();
+    /** The host made a call that is no part of a state load: a run loop's callback, an activation. */
+    void hostLoadOver() { hostLoadOpen = false; }
     void stopProcessing();
     /** Sizes the audio-thread scratch for blocks of `frames`; throws, changing nothing, when memory runs out. */
     void prepareBuffers(uint32_t frames);
@@ -362,6 +369,13 @@ class PluginInstance final : public ComponentFacet,
     void flushHostValues();
     /** The values the host set and the plug-in has not taken, added to the input events. */
     void takeHostValues();
+    /**
+     * Takes out of the input events the values takeHostValues added that a state load
+     * has superseded since: the load may have given up waiting for this very call (a
+     * host callback stalled in it), and a value from before it must not win over it.
+     * Right before the plug-in gets the events.
+     */
+    void removeSupersededHostValues();
     /** UI thread: the values the host set and the plug-in has not taken reach it no more (a state load supersedes them). */
     void dropHostValues();
     /** How long a process call may take in real time: a block at the rate set up, at least a few ms. */
@@ -437,11 +451,38 @@ class PluginInstance final : public ComponentFacet,
      */
     KnownValues performed;
 
+    /**
+     * The plug-in's state calls and the flushes outside process take turns, whichever of
+     * the host's threads they come on (a host may save from a background thread while its
+     * UI thread loads). Recursive: a plug-in may ask for a flush inside its state call.
+     */
+    std::recursive_timed_mutex stateTurns;
+    /**
+     * A state the host loaded may still be in its hands: hosts read the values back
+     * right after it, Ardour 7.3 under a lock of its own that its restartComponent takes
+     * as well, so a restart told then freezes it for good. Set by a load; over once a
+     * process call has begun since (the host's lock keeps them out while it loads), the
+     * host's run loop calls, or the host activates or deactivates the plug-in on its UI
+     * thread. Until then no restart is told.
+     */
+    std::atomic<bool> hostLoadOpen{false};
+    std::atomic<uint64_t> processCallsAtLoad{0};
+    /** Process calls the host has begun (audio thread), for hostLoadOpen. */
+    std::atomic<uint64_t> processCallsBegun{0};
+    /**
+     * UI thread: the plug-in asked for a rescan of values. The host hears of it when
+     * restarts are told, only if it does not have the values then (a host that loaded a
+     * state reads the values back itself).
+     */
+    bool valuesRescanAsked{false};
+
     // Audio-thread scratch, sized in setupProcessing while inactive.
     std::vector<float> silence, inputCopies, discard;
     std::vector<clap_audio_buffer_t> clapInputs, clapOutputs;
     std::vector<float *> inputPointers, outputPointers;
     InputEvents inputEvents;
+    /** Where takeHostValues stored its values in inputEvents; thread holding the gate. */
+    uint32_t hostValuesFrom{0}, hostValuesTo{0};
     /** Audio thread: the events of process calls that missed the plug-in (see gate), for the next. */
     InputEvents missedEvents{1024};
     EditRing edits;
