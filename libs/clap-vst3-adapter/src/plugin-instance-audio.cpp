@@ -291,8 +291,16 @@ bool PluginInstance::flushOutsideProcess()
         return false;
     // Behind a state call on another thread for no longer than a process call may take:
     // the values then wait for the next flush or process call, as behind a stalled one.
-    std::unique_lock turns{stateTurns, std::defer_lock};
-    if (!turns.try_lock_for(std::chrono::nanoseconds(processCallNanos.load(std::memory_order_relaxed))))
+    // Tried in turns rather than with a timed lock, which ThreadSanitizer cannot follow.
+    std::unique_lock turns{stateTurns, std::try_to_lock};
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::nanoseconds(processCallNanos.load(std::memory_order_relaxed));
+    while (!turns.owns_lock() && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::yield();
+        turns.try_lock();
+    }
+    if (!turns.owns_lock())
         return false;
     return asPluginCaller([this] { flushHostValues(); });
 }

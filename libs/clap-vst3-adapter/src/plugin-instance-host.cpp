@@ -5,7 +5,6 @@
 // The CLAP host the adapter is to its plug-in: the host record and extensions,
 // and the UI-thread work that carries the plug-in's requests to the VST3 host.
 #include <cstring>
-#include <utility>
 
 #include <clap/version.h>
 
@@ -240,7 +239,7 @@ void PluginInstance::tellRestarts()
     if (inHostLoad())
         return;
     int32 flags = pendingRestartFlags.exchange(0);
-    if (std::exchange(valuesRescanAsked, false) && !hostHasValues())
+    if (valuesRescanAsked.exchange(false) && !hostHasValues())
         flags |= kParamValuesChanged;
     if (!flags || !componentHandler)
         return;

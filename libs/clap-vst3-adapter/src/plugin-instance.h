@@ -456,7 +456,7 @@ class PluginInstance final : public ComponentFacet,
      * the host's threads they come on (a host may save from a background thread while its
      * UI thread loads). Recursive: a plug-in may ask for a flush inside its state call.
      */
-    std::recursive_timed_mutex stateTurns;
+    std::recursive_mutex stateTurns;
     /**
      * A state the host loaded may still be in its hands: hosts read the values back
      * right after it, Ardour 7.3 under a lock of its own that its restartComponent takes
@@ -470,11 +470,11 @@ class PluginInstance final : public ComponentFacet,
     /** Process calls the host has begun (audio thread), for hostLoadOpen. */
     std::atomic<uint64_t> processCallsBegun{0};
     /**
-     * UI thread: the plug-in asked for a rescan of values. The host hears of it when
-     * restarts are told, only if it does not have the values then (a host that loaded a
-     * state reads the values back itself).
+     * The plug-in asked for a rescan of values (in its state load, on whichever thread the
+     * host loads). The host hears of it when restarts are told, only if it does not have
+     * the values then (a host that loaded a state reads the values back itself).
      */
-    bool valuesRescanAsked{false};
+    std::atomic<bool> valuesRescanAsked{false};
 
     // Audio-thread scratch, sized in setupProcessing while inactive.
     std::vector<float> silence, inputCopies, discard;
