@@ -34,54 +34,59 @@ void requireTheHostsHandlerAfter(const std::string &call)
 
 // ------------------------------------------------------------ the guard alone
 
+/** Each case in a process of its own (a death test): a fault ends that one, not the test program. */
 class XErrorGuard : public ::testing::Test
 {
   protected:
-    // The other tests of this program run with the test host's tolerant handler.
-    void TearDown() override { plenna::testhost::installTolerantXErrorHandler(); }
-};
-
-TEST_F(XErrorGuard, OnlyTheOutermostPutsTheHostsHandlerBackAlsoWhenAnExceptionLeavesIt)
-{
-    installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
+    void SetUp() override
     {
-        ScopedXErrorGuard outer;
-        EXPECT_EQ(installedHostXErrorHandler(), std::nullopt);
-        {
-            ScopedXErrorGuard inner;
-        }
-        EXPECT_EQ(installedHostXErrorHandler(), std::nullopt) << "after an inner guard";
+        // A fresh process, not a fork of this one: both share X connections otherwise.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
-    EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::endsTheProcess);
 
-    EXPECT_THROW(
+    /** The child's whole run: ends with 0 when the host lived and its handlers stayed. */
+    [[noreturn]] static void guardThenProvokeAnErrorOnJucesConnection()
+    {
+        plenna_test::HostXConnection hostX;
+        require(hostX.ready(), "the host's X connection opened");
+        installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
+        juce::ScopedJuceInitialiser_GUI juce;
+        {
+            ScopedXErrorGuard outer;
+            requireTheHostsHandler(HostXErrorHandler::endsTheProcess, "in a guard");
+            {
+                ScopedXErrorGuard inner;
+                installHostXErrorHandler(HostXErrorHandler::logsAndGoesOn);
+            }
+            requireTheHostsHandler(HostXErrorHandler::logsAndGoesOn,
+                                   "after an inner guard in which the host installed another handler");
+            installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
+        }
+        try
         {
             ScopedXErrorGuard guard;
             throw std::runtime_error("thrown by JUCE's code");
-        },
-        std::runtime_error);
-    EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::endsTheProcess);
-}
+        }
+        catch (const std::runtime_error &)
+        {
+        }
+        requireTheHostsHandler(HostXErrorHandler::endsTheProcess, "after a guard left by an exception");
+        // Outside every guard: JUCE's connection drops the error itself.
+        require(!plenna_test::HostXConnection::queryTreeOnJucesDisplay(hostX.deadWindow()),
+                "the X server refused the query of a window gone");
+        std::_Exit(0);
+    }
 
-TEST_F(XErrorGuard, KeepsAHandlerTheHostInstallsWhileItLivesUntilTheHostPutsItsFirstBack)
+  private:
+    static void requireTheHostsHandler(HostXErrorHandler handler, const std::string &when)
+    {
+        require(installedHostXErrorHandler() == handler, "the host's X error handler is the process's " + when);
+    }
+};
+
+TEST_F(XErrorGuard, LeavesTheHostsHandlerAloneAndJucesConnectionDropsItsErrorsFromThenOn)
 {
-    installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
-    {
-        ScopedXErrorGuard guard;
-        installHostXErrorHandler(HostXErrorHandler::logsAndGoesOn);
-    }
-    EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::logsAndGoesOn);
-    // That handler may pass errors on to ours: ours taking its place would pass them back.
-    {
-        ScopedXErrorGuard later;
-        EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::logsAndGoesOn) << "in a later guard";
-    }
-    installHostXErrorHandler(HostXErrorHandler::endsTheProcess);
-    {
-        ScopedXErrorGuard again;
-        EXPECT_EQ(installedHostXErrorHandler(), std::nullopt) << "once the host's first handler is back";
-    }
-    EXPECT_EQ(installedHostXErrorHandler(), HostXErrorHandler::endsTheProcess);
+    EXPECT_EXIT(guardThenProvokeAnErrorOnJucesConnection(), ::testing::ExitedWithCode(0), "");
 }
 
 // ------------------------------------------------------------ the plug-in in a GTK-like host

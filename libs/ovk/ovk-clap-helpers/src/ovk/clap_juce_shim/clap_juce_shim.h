@@ -50,9 +50,10 @@ class EditorProvider
  * The CLAP gui extension for one JUCE component embedded in a host X11 window.
  * JUCE's message loop runs only inside `onTimer` and `onPosixFd`, so every JUCE
  * timer and asynchronous callback of the editor runs on the host's main thread.
- * Every call comes on the host's main thread. Every call that runs JUCE's code
- * (and the destructor) keeps X errors on JUCE's display from the host's X error
- * handler (ScopedXErrorGuard), and leaves the host's handler in place again.
+ * Every call comes on the host's main thread. X errors on JUCE's display never reach
+ * the host's X error handler: every call that runs JUCE's code (and the destructor)
+ * first makes sure JUCE's connection drops them itself (ScopedXErrorGuard), and no
+ * call replaces the host's handler.
  */
 class ClapJuceShim
 {

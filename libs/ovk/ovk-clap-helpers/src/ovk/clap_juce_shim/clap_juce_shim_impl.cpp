@@ -163,10 +163,11 @@ bool ClapJuceShim::guiCreate(const char *api, bool isFloating)
                 api ? api : "(null)");
         return false;
     }
-    ScopedXErrorGuard xErrors;
-    // JUCE's run loop must exist before the descriptor mirror can join it.
+    // JUCE's run loop must exist before the descriptor mirror can join it, and before
+    // the guard, which opens JUCE's X connection: none exists before, so no X error.
     if (!impl->guiInitialiser)
         impl->guiInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    ScopedXErrorGuard xErrors;
 
     unregisterTimer();
     timerRegistered = provider->registerOrUnregisterTimer(timerId, timerPeriodMs, true);

@@ -8,46 +8,37 @@
 namespace ovk::clap_juce_shim
 {
 /**
- * Keeps X errors on JUCE's own display connection away from the host while it lives.
+ * Makes sure, before a call runs JUCE's code, that X errors on JUCE's own display
+ * connection never reach the host.
  *
- * Why: Xlib keeps one error handler per process, and JUCE installs its own only in
- * standalone programs. In a plug-in, an error on JUCE's connection (a request on a
- * window the host or its window manager has just destroyed) reaches the host's
- * handler, and GTK's handler ends the host. While a guard lives, a handler of ours
- * is in place: it logs and ignores errors on JUCE's display (a line for the 1st,
- * 2nd, 4th, 8th ... one) and hands every other error to the handler it replaced.
- * Errors on JUCE's connection arrive only while JUCE's code reads it, so a guard
- * around every call that runs JUCE's code keeps them all from the host.
+ * Why: Xlib hands X errors to one handler per process, the host's, and GTK's ends the
+ * host; JUCE installs its own only in standalone programs. An error on JUCE's
+ * connection (a request on a window the host or its window manager has just
+ * destroyed) must not get there. Before that handler, Xlib asks a converter of the
+ * connection itself, one for each error code (XESetWireToError); a converter that
+ * answers false drops the error. On JUCE's connection ours logs the error (a line for
+ * the 1st, 2nd, 4th, 8th ... one) and drops it, whenever and on whichever thread Xlib
+ * reads it. The process's handler is never touched: errors on every other connection
+ * reach the host's handler as before, and copies of this code in several plug-in files
+ * (Plenna.clap and Plenna.vst3 in one host, each with its own JUCE and connection)
+ * cannot disturb each other or the host, however their calls overlap.
  *
- * Thread: the host's main thread, where JUCE's code runs. An error reported on any
- * other thread goes to the replaced handler, and a guard made on another thread while
- * one lives does nothing.
+ * The guard installs ours on JUCE's connection once JUCE runs, making JUCE's window
+ * system, and with it the connection, first if need be; then it stays until JUCE
+ * closes the connection. JUCE's own checks while it sets the window system up (its
+ * shared-memory test traps errors with a process handler of its own) come before and
+ * still see their errors. A guard made before JUCE is initialised does nothing. The
+ * converter table goes with the connection: JUCE closes it when its last user goes
+ * (the plug-in's destroy), before a host may unload the file.
  *
- * Nesting: guards nest (an editor callback calls back into the plug-in or the host);
- * only the outermost installs the handler, and its end, normal or by an exception,
- * puts the replaced one back. A handler the host installs meanwhile, in a call back
- * into it, stays: it is the host's own choice.
- *
- * Copies: each plug-in file holds its own copy of this code (Plenna.clap and
- * Plenna.vst3 in one host), and their guards may overlap on two host threads and end
- * out of order. An end puts the replaced handler back only while ours is the
- * process's handler; one installed over ours (the host's or another copy's) stays,
- * and ours behind it, since it may pass errors on to ours. Later guards leave that
- * one in place (taking its place could pass errors round in a loop) until ours is
- * back: another copy's end puts ours back, and the next end of ours, at the latest
- * the plug-in's unloading, puts back the handler ours replaced. Left open: a file
- * unloaded while a guard of another copy, begun over its handler, still lives.
+ * Thread: the one JUCE's code runs on, the host's main thread. Guards nest and may
+ * end by an exception; their end changes nothing.
  */
 class ScopedXErrorGuard
 {
   public:
     ScopedXErrorGuard() noexcept;
-    ~ScopedXErrorGuard();
     ScopedXErrorGuard(const ScopedXErrorGuard &) = delete;
     ScopedXErrorGuard &operator=(const ScopedXErrorGuard &) = delete;
-
-  private:
-    // Whether this guard counts (one on a second thread while another lives does not).
-    bool active{false};
 };
 } // namespace ovk::clap_juce_shim
