@@ -5,14 +5,17 @@
 // Plenna.clap and Plenna.vst3's module (through its CLAP entry) loaded side by side,
 // as a host that takes both formats loads them: two copies of JUCE and of the X error
 // guard in one process, each editor driven from a host thread of its own. Their calls
-// overlap and end out of order; once both files are unloaded, the host's X error
-// handler is the process's again and the next X error reaches it, not unloaded code.
+// overlap and end out of order, in a fixed order or as the threads run; the host's X
+// error handler stays the process's, and once both files are unloaded the next X error
+// reaches it, not unloaded code.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -33,6 +36,7 @@
 
 // Last: its macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 
 namespace
 {
@@ -62,10 +66,9 @@ int hostHandler(::Display *display, XErrorEvent *event)
 
 XErrorHandler processHandler()
 {
-    // Xlib answers the handler only in exchange for another one: put it back at once.
-    const XErrorHandler current = XSetErrorHandler(hostHandler);
-    XSetErrorHandler(current);
-    return current;
+    // Read from libX11's slot itself: XSetErrorHandler answers only in exchange for
+    // another handler, which would race with the plug-ins' threads it checks.
+    return _XErrorFunction;
 }
 
 ::Window openHostWindow()
@@ -85,6 +88,18 @@ void provokeAnErrorOnTheHostsDisplay()
     unsigned int count = 0;
     if (XQueryTree(hostDisplay, gone, &root, &parent, &children, &count) && children)
         XFree(children);
+}
+
+/** The process's open sockets: its X connections among them. */
+int openSockets()
+{
+    int sockets = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        sockets += std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:");
+    }
+    return sockets;
 }
 
 // ------------------------------------------------------------ a host thread per plug-in
@@ -167,20 +182,28 @@ struct PluginFile
             });
     }
 
+    /** On the plug-in's thread: the editor made and embedded in the host's window. */
+    void createEditorIn(::Window window)
+    {
+        clap_window parent{};
+        parent.api = CLAP_WINDOW_API_X11;
+        parent.x11 = window;
+        require(gui->create(plugin->plugin(), CLAP_WINDOW_API_X11, false), "create");
+        require(gui->set_parent(plugin->plugin(), &parent), "set_parent");
+    }
     void openEditorIn(::Window window)
     {
-        thread->run(
-            [this, window]
-            {
-                clap_window parent{};
-                parent.api = CLAP_WINDOW_API_X11;
-                parent.x11 = window;
-                require(gui->create(plugin->plugin(), CLAP_WINDOW_API_X11, false), "create");
-                require(gui->set_parent(plugin->plugin(), &parent), "set_parent");
-            });
+        thread->run([this, window] { createEditorIn(window); });
     }
 
     void show() { require(gui->show(plugin->plugin()), "show"); }
+    /** On the plug-in's thread: the host's timer and every descriptor the plug-in registered. */
+    void pump()
+    {
+        plugin->fireTimers();
+        for (const auto &[fd, flags] : host->fds())
+            plugin->fireFd(fd, CLAP_POSIX_FD_READ);
+    }
     void closeEditor() { gui->destroy(plugin->plugin()); }
     void destroyPlugin() { plugin.reset(); }
 
@@ -349,4 +372,82 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DestroyClapFirstUnloadedLast", File::clap, &destroy, false, File::vst3Module},
         Case{"DestroyVst3ModuleFirstUnloadedFirst", File::vst3Module, &destroy, false, File::vst3Module}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ free-running threads
+
+/** Editor rounds on each plug-in's thread: a count, so a slow machine runs as many. */
+constexpr int freeRunningRounds = 100;
+
+/**
+ * The child's whole run: both editors driven at once, each thread at its own pace and
+ * with no handshake, round after round; then both files unloaded. Ends with 0 once the
+ * host's handler was the process's after every round and the error after unloading
+ * reached it.
+ */
+[[noreturn]] void runFreelyThenUnload()
+{
+    // A host that calls X from several threads tells Xlib so before anything else.
+    require(XInitThreads() != 0, "Xlib's thread support");
+    {
+        plenna_test::TempHome home;
+        hostDisplay = XOpenDisplay(nullptr);
+        require(hostDisplay != nullptr, "the host's X connection opened");
+        XSetErrorHandler(hostHandler);
+        std::atomic<int> roundsUnderAnotherHandler{0};
+        const int socketsBefore = openSockets();
+        {
+            PluginFile files[]{PluginFile(PLENNA_CLAP_PATH), PluginFile(PLENNA_VST3_MODULE_PATH)};
+            // Each JUCE sets up its window system in its first editor, and traps errors
+            // with a process-wide handler of its own meanwhile (its shared-memory test):
+            // these first editors one after the other, as a host opens them on one thread.
+            ::Window windows[2]{};
+            for (int i : {0, 1})
+            {
+                windows[i] = openHostWindow();
+                files[i].openEditorIn(windows[i]);
+            }
+            std::shared_future<void> finished[2];
+            for (int i : {0, 1})
+                finished[i] = files[i].thread->start(
+                    [&file = files[i], window = windows[i], &roundsUnderAnotherHandler]
+                    {
+                        for (int round = 0; round < freeRunningRounds; ++round)
+                        {
+                            file.show();
+                            file.pump();
+                            file.closeEditor();
+                            file.createEditorIn(window);
+                            roundsUnderAnotherHandler += processHandler() != hostHandler;
+                        }
+                        file.closeEditor();
+                        file.destroyPlugin();
+                    });
+            for (auto &f : finished)
+                await(f, "the rounds of both plug-ins end");
+            // Each JUCE closed its connection, and Xlib the converters on it, with the last
+            // plug-in of its file: none may point into a file about to be unloaded.
+            require(openSockets() == socketsBefore, "the plug-ins' X connections closed before unloading");
+            for (auto &file : files)
+                file.endThread();
+            for (auto &file : files)
+                file.library.reset();
+        }
+        std::fprintf(stderr, "Rounds that ended under another handler than the host's: %d of %d\n",
+                     roundsUnderAnotherHandler.load(), 2 * freeRunningRounds);
+        // What unloading leaves first: a handler of unloaded code there is the worse fault.
+        require(processHandler() == hostHandler, "the host's handler is the process's after unloading");
+        provokeAnErrorOnTheHostsDisplay();
+        require(errorsOnTheHostsDisplay == 1, "the error reached the host's handler");
+        require(roundsUnderAnotherHandler == 0, "the host's handler is the process's after every round");
+    }
+    std::_Exit(0);
+}
+
+TEST(TwoPluginFilesFreeRunning, TheHostsHandlerStaysInPlaceAndAfterUnloadingTheNextXErrorReachesIt)
+{
+    // A fresh process, not a fork of this one: both files load anew.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runFreelyThenUnload(), ::testing::ExitedWithCode(0),
+                "The host's X error handler got error 3 \\(request 15\\) on the host's display");
+}
 } // namespace
