@@ -4,6 +4,7 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -38,21 +39,31 @@ template <uint32_t length> class OutputDelay
      */
     void run(float *left, float *right, uint32_t frames, bool delay) noexcept
     {
+        if (!delay)
+        {
+            // Only the last `length` samples can come out later.
+            for (uint32_t i = frames - std::min(frames, length); i < frames; ++i)
+                keep(left[i], right[i]);
+            return;
+        }
         for (uint32_t i = 0; i < frames; ++i)
         {
             const float l = left[i], r = right[i];
-            if (delay)
-            {
-                left[i] = line[0][pos];
-                right[i] = line[1][pos];
-            }
-            line[0][pos] = l;
-            line[1][pos] = r;
-            pos = pos + 1 == length ? 0 : pos + 1;
+            left[i] = line[0][pos];
+            right[i] = line[1][pos];
+            keep(l, r);
         }
     }
 
   private:
+    /** Puts a sample pair in place of the oldest. */
+    void keep(float l, float r) noexcept
+    {
+        line[0][pos] = l;
+        line[1][pos] = r;
+        pos = pos + 1 == length ? 0 : pos + 1;
+    }
+
     std::array<std::array<float, length>, 2> line{};
     uint32_t pos{0};
 };

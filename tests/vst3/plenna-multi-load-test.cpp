@@ -313,7 +313,7 @@ TEST(Vst3PlennaLoads, ASaveOnAnotherThreadNeverRunsBesideALoadAndHoldsAWholePatc
                 while (state == HostState::processing && loading)
                     host.processor->process(block.data);
             });
-        int torn = 0, saves = 0;
+        std::atomic<int> torn{0}, saves{0};
         std::thread autosave(
             [&]
             {
@@ -325,7 +325,9 @@ TEST(Vst3PlennaLoads, ASaveOnAnotherThreadNeverRunsBesideALoadAndHoldsAWholePatc
                     ++saves;
                 }
             });
-        for (int n = 0; n < 40; ++n)
+        // At least 40 loads, and on until the autosave has saved a few times among them,
+        // however the threads are scheduled.
+        for (int n = 0; n < 40 || saves < 5; ++n)
         {
             MemoryStream state;
             state.bytes = stateBytes(*presets[n % 2]);
@@ -334,7 +336,6 @@ TEST(Vst3PlennaLoads, ASaveOnAnotherThreadNeverRunsBesideALoadAndHoldsAWholePatc
         loading = false;
         autosave.join();
         audio.join();
-        EXPECT_GT(saves, 0);
         EXPECT_EQ(torn, 0) << "of " << saves << " saves";
         EXPECT_TRUE(isWhole(stateOf(plenna.component)));
     }

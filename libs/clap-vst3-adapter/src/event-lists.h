@@ -56,6 +56,8 @@ class InputEvents
      */
     template <typename Remove> void removeStored(uint32_t from, uint32_t to, Remove &&remove)
     {
+        if (from == to)
+            return;
         uint32_t kept = 0;
         for (uint32_t i = 0; i < listed; ++i)
         {

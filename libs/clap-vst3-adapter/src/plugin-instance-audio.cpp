@@ -255,8 +255,9 @@ void PluginInstance::flushHostValues()
 {
     flushRequested = false;
     inputEvents.start();
+    // No removal of superseded values here, unlike in process: a load that supersedes
+    // them meanwhile waits for this short call, which holds the gate, and loads after it.
     takeHostValues();
-    removeSupersededHostValues();
     pluginParams->flush(plugin, inputEvents.list(), outputEvents.list());
     hostValues.markTaken();
 }
