@@ -2,6 +2,7 @@
  * Plenna - a stereo dual-filter audio effect.
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -216,18 +217,34 @@ PluginCore::~PluginCore() = default;
 
 void PluginCore::report(clap_log_severity severity, const char *file, int line, const char *format, ...) const noexcept
 {
+    const auto n = _reportCounts.count(format);
+    const bool terminates = _handler == MisbehaviourHandler::Terminate;
+    if (ReportCounts::logged(n) || terminates)
+    {
+        va_list args;
+        va_start(args, format);
+        logReport(severity, file, line, n, format, args);
+        va_end(args);
+    }
+    if (terminates)
+        std::terminate();
+}
+
+void PluginCore::logReport(clap_log_severity severity, const char *file, int line, uint64_t n, const char *format,
+                           va_list args) const noexcept
+{
     // A fixed buffer: this also runs on the audio thread.
     char msg[512];
-    int used = std::snprintf(msg, sizeof(msg), "%s:%d ", file, line);
-    if (used < 0 || static_cast<size_t>(used) >= sizeof(msg))
-        used = 0;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(msg + used, sizeof(msg) - static_cast<size_t>(used), format, args);
-    va_end(args);
+    size_t used = 0;
+    auto append = [&](int written) {
+        if (written > 0)
+            used = std::min(sizeof(msg) - 1, used + static_cast<size_t>(written));
+    };
+    append(std::snprintf(msg, sizeof(msg), "%s:%d ", file, line));
+    append(std::vsnprintf(msg + used, sizeof(msg) - used, format, args));
+    if (n > 1)
+        append(std::snprintf(msg + used, sizeof(msg) - used, " (%llu times so far)", static_cast<unsigned long long>(n)));
     _host.log(severity, msg);
-    if (_handler == MisbehaviourHandler::Terminate)
-        std::terminate();
 }
 
 PluginCore *PluginGlue::from(const clap_plugin *plugin, const char *method) noexcept

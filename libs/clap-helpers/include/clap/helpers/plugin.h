@@ -5,12 +5,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 
 #include <clap/clap.h>
 
 #include "clap/helpers/checking-level.h"
 #include "clap/helpers/host-proxy.h"
+#include "clap/helpers/report-counts.h"
 
 namespace clap::helpers
 {
@@ -137,13 +139,21 @@ class PluginCore
   private:
     friend struct PluginGlue;
 
-    /** Logs "file:line text" and applies the misbehaviour handler. */
+    /**
+     * Logs "file:line text" and applies the misbehaviour handler. A kind of report (its
+     * format) that comes again is logged only on its 2nd, 4th, 8th ... time, with its count.
+     */
     void report(clap_log_severity severity, const char *file, int line, const char *format, ...) const noexcept
         __attribute__((format(printf, 5, 6)));
+
+    /** One report line, with its count when it is not the first; `args` fill `format`. */
+    void logReport(clap_log_severity severity, const char *file, int line, uint64_t n, const char *format,
+                   va_list args) const noexcept __attribute__((format(printf, 6, 0)));
 
     bool checks(CheckingLevel needed) const noexcept { return _level >= needed; }
 
     clap_plugin _plugin;
+    mutable ReportCounts _reportCounts;
     const MisbehaviourHandler _handler;
     const CheckingLevel _level;
 
