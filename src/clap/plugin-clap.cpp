@@ -82,21 +82,27 @@ bool Plenna::activate(double sampleRate, uint32_t, uint32_t) noexcept
     engine->setSampleRate(sampleRate);
     engine->diagnostics.print();
     outputDelay.clear();
+    // The first call starts with a control block, as a new instance's does: the filters
+    // were just set up from silence and are designed there, before any sample runs.
+    blockPos = 0;
     return true;
 }
 
 clap_process_status Plenna::process(const clap_process_t *process) noexcept
 {
-    // The engine picks its path for the whole call before it runs: a switch that the
-    // call brings takes hold from the next one.
-    const bool oversampled = engine->oversampling;
     const auto status = engine->process(process, blockPos,
                                         [this](const clap_event_header_t *e) { handleEvent(e); });
-    alignOutputLatency(process, oversampled);
+    // The engine takes a new Oversample setting only at the start of a call, so what it
+    // says now is the path the whole call ran.
+    alignOutputLatency(process, engine->oversampling);
     return status;
 }
 
-void Plenna::reset() noexcept { outputDelay.clear(); }
+void Plenna::reset() noexcept
+{
+    engine->clearSound();
+    outputDelay.clear();
+}
 
 void Plenna::onMainThread() noexcept { engine->onMainThread(); }
 

@@ -65,7 +65,10 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
 
     // Destroyed in reverse: onShow, then the shim (and any open editor), then the engine.
     std::unique_ptr<Engine> engine;
-    /** Position of the next sample inside the current 8-sample control block; audio thread. */
+    /**
+     * Position of the next sample inside the current 8-sample control block, carried from
+     * call to call; audio thread. Back to 0 at each activation.
+     */
     uint64_t blockPos{0};
     std::unique_ptr<ovk::clap_juce_shim::ClapJuceShim> shim;
     /** Run after the editor window has been shown; answers what show answers. */
@@ -88,6 +91,7 @@ class Plenna : public clap::helpers::Plugin<clap::helpers::MisbehaviourHandler::
   protected:
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) noexcept override;
     clap_process_status process(const clap_process_t *process) noexcept override;
+    /** Silences everything that holds sound, keeping the patch and every value. Audio thread. */
     void reset() noexcept override;
     void onMainThread() noexcept override;
     const void *extension(const char *id) noexcept override;

@@ -75,16 +75,6 @@ void Engine::processControlInFull() noexcept
 {
     auto &rn = patch.routingNode;
 
-    const bool o = rn.oversample.value > 0.5f;
-    if (o != oversampling)
-    {
-        oversampling = o;
-        upsampler.reset();
-        downsampler.reset();
-        setupFilter(0);
-        setupFilter(1);
-    }
-
     for (int n = 0; n < 2; ++n)
     {
         const bool a = patch.filterNodes[n].active.value > 0.5f;

@@ -62,6 +62,7 @@ void Engine::processUIQueue(const clap_output_events_t *out) noexcept
         refreshSent = true;
     }
 
+    ++drainSerial;
     using M = MainToAudioMsg;
     while (auto msg = mainToAudio.pop())
     {
@@ -176,10 +177,15 @@ void Engine::setParamFromEditor(Param *p, float value, bool quiet,
         else
             setValueNow(p, value);
         pushParamValueEvent(out, p, value);
+        p->reportedInDrain = drainSerial;
     }
     else
     {
         setValueNow(p, value);
+        // An edit this drain reported, which a load behind it in the ring now supersedes:
+        // the host keeps the last value it was told, so it is told the loaded one too.
+        if (p->reportedInDrain == drainSerial && isAutomatable(p))
+            pushParamValueEvent(out, p, value);
     }
     markModified();
 }

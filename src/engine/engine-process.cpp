@@ -395,6 +395,7 @@ constexpr auto loops = makeLoops(std::make_index_sequence<32>());
 clap_process_status Engine::process(const clap_process_t *process, uint64_t &blockPos,
                                     InputEventHandler handleEvent) noexcept
 {
+    takeOversampleSetting();
     const auto &rn = patch.routingNode;
     // A mode outside the parameter's range (a host or message value) is clamped
     // rather than leaving the call without a loop.

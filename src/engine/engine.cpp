@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "ovk/plugininfra/cpufeatures.h"
 #include "ovk/plugininfra/log.h"
 
 namespace quorvel::plenna
@@ -57,6 +58,12 @@ void Engine::setSampleRate(double sr)
     reassignLfos();
     sendUpdateLfo();
 
+    // The patch's own path from the first call on, and nothing of the sound from before
+    // the deactivation: the filters' set-up below clears them and the feedback.
+    oversampling = patch.routingNode.oversample.value > 0.5f;
+    upsampler.reset();
+    downsampler.reset();
+    outputCheck = 0.f;
     setupFilter(0);
     setupFilter(1);
 
@@ -90,5 +97,42 @@ void Engine::setupFilter(int n) noexcept
 
     for (auto &f : feedbackState)
         f = 0.f;
+}
+
+void Engine::restartFilters() noexcept
+{
+    setupFilter(0);
+    setupFilter(1);
+    refreshLfoOutputs();
+    designFilter(0, lfos[0].output, lfos[1].output);
+    designFilter(1, lfos[0].output, lfos[1].output);
+}
+
+void Engine::clearSound() noexcept
+{
+    ovk::plugininfra::cpufeatures::FPUStateGuard guard;
+    // Setting the filters up again clears their registers, delay lines and the feedback.
+    restartFilters();
+    upsampler.reset();
+    downsampler.reset();
+    for (auto &s : noiseFilterState)
+        s = 0.f;
+    filterOutputCheck[0] = filterOutputCheck[1] = _mm_setzero_ps();
+    outputCheck = 0.f;
+}
+
+void Engine::takeOversampleSetting() noexcept
+{
+    // The setting, not the value: a host value glides over a few control blocks, yet a
+    // switch has no way between its two states to take.
+    const bool o = patch.routingNode.oversample.setting() > 0.5f;
+    if (o == oversampling)
+        return;
+    ovk::plugininfra::cpufeatures::FPUStateGuard guard;
+    oversampling = o;
+    upsampler.reset();
+    downsampler.reset();
+    outputCheck = 0.f;
+    restartFilters();
 }
 } // namespace quorvel::plenna

@@ -190,6 +190,16 @@ class Engine
     /** (Re)prepares filter n (0 or 1) from its node, the Active switch, the rate and oversampling. */
     void setupFilter(int n) noexcept;
 
+    /**
+     * Silences everything that holds sound: both filters' registers and delay lines,
+     * the feedback paths and the oversampling filters. The patch, the parameter values
+     * and their glides, the step LFOs and the meter stay as they are, and both filters
+     * are designed again at once, so the next sample is filtered as before, only from
+     * silence. Audio thread (the plug-in's reset), or the main thread while the host
+     * does not process.
+     */
+    void clearSound() noexcept;
+
     /** Fills a step LFO's settings from step-LFO node `i` of `patch`; the editor uses it too. */
     static void updateLfoStorageFromTo(const Patch &patch, int i, StepLFO::Storage &storage);
     /** Both LFOs' settings from the engine's patch. */
@@ -360,6 +370,20 @@ class Engine
     void takeName(const char *text) noexcept;
     void publishSaveSetup() noexcept;
 
+    /**
+     * Takes a changed Oversample setting at the start of a process call, before the loop
+     * is chosen: the path, the filters' rate and the half-band filters change together,
+     * and the plug-in's output delay, which follows `oversampling` after the call, with
+     * them. A setting that arrives within a call takes hold at the next one. Audio thread.
+     */
+    void takeOversampleSetting() noexcept;
+    /**
+     * Prepares both filters from silence and designs them at once from the current
+     * settings and LFO outputs: a call may go on for up to 7 samples before its first
+     * control block, and those must not run on cleared coefficients.
+     */
+    void restartFilters() noexcept;
+
     /** Per filter, the sum of its outputs times 0 over the control block: NaN after a blow-up. */
     __m128 filterOutputCheck[2]{};
     /** The same for the oversampled output, whose half-band filters keep state too. */
@@ -404,6 +428,8 @@ class Engine
         if (editorAttached)
             audioToUi.push(msg);
     }
+    /** Counts the drains of the main-to-audio ring, so that a value reported in one is known as such. */
+    uint32_t drainSerial{0};
     /** Sets the patch's dirty mark, and the copy the main thread reads. */
     void setDirty(bool dirty) noexcept;
     /** A change to the patch from the editor or a load: a clean patch turns dirty and the editor is told. */

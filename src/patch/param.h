@@ -116,5 +116,7 @@ struct Param
     /** Reciprocal of the glide length in control blocks. */
     float smoothRate{1.f};
     bool smoothActive{false};
+    /** The engine's drain of its main-thread messages that last reported this value to the host. */
+    uint32_t reportedInDrain{0};
 };
 } // namespace quorvel::plenna

@@ -34,7 +34,9 @@ TEST(EngineControl, CutoffIsCappedAtMaxNoteUnlessOversampling)
         EngineRig rig(44100.0);
         rig.param(idCutoff1).value = cutoff;
         rig.param(idOversample).value = oversample ? 1.f : 0.f;
-        rig.engine->processControl(nullptr);
+        // One control block, in a call that takes the Oversample setting.
+        std::vector<float> io(8);
+        rig.process(io.data(), io.data(), io.data(), io.data(), 8);
         std::vector<float> c(rig.engine->filterPayloads[0].makers[0].coefficients,
                              rig.engine->filterPayloads[0].makers[0].coefficients + 8);
         return c;
@@ -98,20 +100,30 @@ TEST(RoutingLaws, FeedbackShaperIsOddSoftAndFlatBeyondTwo)
     EXPECT_NEAR(routing::feedbackShape(0.01f), 0.01f, 1e-5f);
 }
 
-TEST(EngineControl, OversampleSwitchRepreparesBothFiltersWithinOneBlock)
+TEST(EngineControl, OversampleSwitchRepreparesBothFiltersAtTheStartOfTheNextCall)
 {
     EngineRig rig;
+    std::vector<float> io(8);
+    auto expectRate = [&](double rate, uint64_t blockSize) {
+        for (auto &fp : rig.engine->filterPayloads)
+        {
+            EXPECT_EQ(fp.sampleRate, rate);
+            EXPECT_EQ(fp.blockSize, blockSize);
+        }
+    };
     rig.param(idOversample).value = 1.f;
+    // A control block inside a call keeps the rate that call's path runs at.
     rig.engine->processControl(nullptr);
-    for (auto &fp : rig.engine->filterPayloads)
-    {
-        EXPECT_EQ(fp.sampleRate, 96000.0);
-        EXPECT_EQ(fp.blockSize, 16u);
-    }
+    expectRate(48000.0, 8u);
+    rig.process(io.data(), io.data(), io.data(), io.data(), 8);
+    expectRate(96000.0, 16u);
+    EXPECT_TRUE(rig.engine->oversampling);
     rig.param(idOversample).value = 0.f;
     rig.engine->processControl(nullptr);
-    EXPECT_EQ(rig.engine->filterPayloads[0].sampleRate, 48000.0);
-    EXPECT_EQ(rig.engine->filterPayloads[0].blockSize, 8u);
+    expectRate(96000.0, 16u);
+    rig.process(io.data(), io.data(), io.data(), io.data(), 8);
+    expectRate(48000.0, 8u);
+    EXPECT_FALSE(rig.engine->oversampling);
 }
 
 TEST(EngineControl, ActiveOffSetsUpModelNoneAndOnRestoresTheNode)

@@ -53,13 +53,14 @@ class LatencyTest : public PluginTest
 
     /**
      * An impulse through the plug-in: where it comes out at its largest, in samples after
-     * it went in. A silent block first lets a new Oversample setting take hold, which it
-     * does from the call after the one that brings it. Through pass-through filters the
-     * path without oversampling is a pure delay; the half-band filters spread an impulse.
+     * it went in. With `settle`, a silent block first lets a setting that the next call
+     * only receives take hold. Through pass-through filters the path without
+     * oversampling is a pure delay; the half-band filters spread an impulse.
      */
-    ImpulseResponse impulseResponse()
+    ImpulseResponse impulseResponse(bool settle = true)
     {
-        run(256);
+        if (settle)
+            run(256);
         constexpr int at{16};
         std::vector<float> in(256), outL(256), outR(256);
         in[at] = 1.f;
@@ -68,8 +69,9 @@ class LatencyTest : public PluginTest
         plugin->process(in.data(), in.data(), outL.data(), outR.data(), 256, none, out);
         const auto peak = std::max_element(outL.begin(), outL.end(),
                                            [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        // What comes out before the impulse could is the tail of the call before.
         float elsewhere{0};
-        for (auto it = outL.begin(); it != outL.end(); ++it)
+        for (auto it = outL.begin() + at; it != outL.end(); ++it)
             if (it != peak)
                 elsewhere += std::fabs(*it);
         return {int(peak - outL.begin()) - at, elsewhere > 1e-3f};
@@ -102,6 +104,11 @@ TEST_F(LatencyTest, ASwitchWhileActiveByAnyRoadTakesEffectAtOnceAndAsksForNoRest
     {
         const char *what;
         std::function<void(bool)> setOversample;
+        /**
+         * The path, the filters and the output delay follow from the very next call. A
+         * state load reaches the engine only in that call, and takes hold from the one after.
+         */
+        bool nextCall{true};
     } roads[] = {
         {"the host's process call, on its audio thread",
          [this](bool on)
@@ -118,7 +125,8 @@ TEST_F(LatencyTest, ASwitchWhileActiveByAnyRoadTakesEffectAtOnceAndAsksForNoRest
              plenna::testhost::OutputEvents out;
              plugin->flushParams(events, out);
          }},
-        {"a state load on the main thread", [this](bool on) { ASSERT_TRUE(plugin->loadState(passThrough(on))); }},
+        {"a state load on the main thread", [this](bool on) { ASSERT_TRUE(plugin->loadState(passThrough(on))); },
+         false},
     };
     for (const auto &road : roads)
     {
@@ -132,7 +140,7 @@ TEST_F(LatencyTest, ASwitchWhileActiveByAnyRoadTakesEffectAtOnceAndAsksForNoRest
             road.setOversample(on);
             // What the plug-in asked its main thread for runs, as a host runs it.
             plugin->runMainThreadCallback();
-            const auto response = impulseResponse();
+            const auto response = impulseResponse(!road.nextCall);
             EXPECT_EQ(response.spread, on) << "the new path, without a restart";
             EXPECT_EQ(response.delay, 4);
             EXPECT_EQ(plugin->latency(), 4u);

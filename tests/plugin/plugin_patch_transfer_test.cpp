@@ -3,6 +3,8 @@
  * SPDX-License-Identifier: GPL-3.0-or-later
  */
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,5 +239,61 @@ TEST_P(LoadAfterModelChange, LeavesThePatchClean)
     EXPECT_FALSE(engine().patch.dirty);
     EXPECT_FALSE(savedDirty());
     EXPECT_EQ(lastDirtyToEditor(), 0);
+}
+} // namespace
+
+namespace
+{
+// A host that neither processes nor flushes while its transport is stopped: an editor
+// edit and a state load then wait in the ring together, and land in one call.
+TEST(LoadBehindAnEdit, AfterTheFirstCallTheHostsCopyOfEveryValueIsWhatThePluginReads)
+{
+    plenna::testhost::TestHost host;
+    host.setLogEcho(false);
+    auto *plenna = new quorvel::plenna::clapimpl::Plenna(host.clapHost());
+    plenna::testhost::PluginInstance instance{host, plenna->clapPlugin()};
+    ASSERT_TRUE(instance.init());
+    ASSERT_TRUE(instance.activate(48000, 1, 256));
+    ASSERT_TRUE(instance.startProcessing());
+    auto &engine = *plenna->engine;
+
+    // The host's copy: what it reads at first, then every value the plug-in reports.
+    std::map<clap_id, double> hostCopy;
+    for (uint32_t i = 0; i < instance.paramCount(); ++i)
+    {
+        const auto id = instance.paramInfo(i)->id;
+        hostCopy[id] = *instance.paramValue(id);
+    }
+
+    const Patch defaults;
+    const auto cutoff = defaults.filterNodes[0].cutoff.meta.id;
+    const auto mix = defaults.routingNode.mix.meta.id;
+    for (const auto &[kind, id, value] : {std::tuple{Msg::GESTURE_BEGIN, cutoff, 0.f}, {Msg::EDIT_PARAM, cutoff, 30.f},
+                                          {Msg::GESTURE_END, cutoff, 0.f}, {Msg::GESTURE_BEGIN, mix, 0.f},
+                                          {Msg::EDIT_PARAM, mix, 0.2f}, {Msg::GESTURE_END, mix, 0.f}})
+    {
+        Msg m{};
+        m.kind = kind;
+        m.id = id;
+        m.value = value;
+        ASSERT_TRUE(engine.mainToAudio.push(m));
+    }
+    Patch loaded;
+    loaded.filterNodes[0].cutoff.value = -12.f;
+    loaded.routingNode.mix.value = 0.9f;
+    const auto text = loaded.toState();
+    ASSERT_TRUE(instance.loadState(std::vector<uint8_t>(text.begin(), text.end() + 1)));
+
+    std::vector<float> silence(256), outL(256), outR(256);
+    plenna::testhost::InputEvents none;
+    plenna::testhost::OutputEvents out;
+    instance.process(silence.data(), silence.data(), outL.data(), outR.data(), 256, none, out);
+    for (const auto &e : out.events().ofType<clap_event_param_value_t>(CLAP_EVENT_PARAM_VALUE))
+        hostCopy[e.param_id] = e.value;
+
+    for (const auto &[id, value] : hostCopy)
+        EXPECT_EQ(value, *instance.paramValue(id)) << "parameter " << id;
+    EXPECT_EQ(hostCopy[cutoff], -12.0);
+    EXPECT_FLOAT_EQ(hostCopy[mix], 0.9f);
 }
 } // namespace

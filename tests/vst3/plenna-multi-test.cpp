@@ -139,8 +139,9 @@ ImpulseResponse impulseResponse(IAudioProcessor *processor)
     EXPECT_EQ(processor->process(block.data), kResultOk);
     const auto peak = std::max_element(block.left.begin(), block.left.end(),
                                        [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    // What comes out before the impulse could is the tail of the block before.
     float elsewhere{0};
-    for (auto it = block.left.begin(); it != block.left.end(); ++it)
+    for (auto it = block.left.begin() + at; it != block.left.end(); ++it)
         if (it != peak)
             elsewhere += std::fabs(*it);
     return {int(peak - block.left.begin()) - at, elsewhere > 1e-3f};
