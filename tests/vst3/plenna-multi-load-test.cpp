@@ -4,14 +4,17 @@
  */
 
 // plenna-multi under the loads hosts make: a host that holds its own lock across a
-// preset load and takes it again in restartComponent (Ardour 7.3 does), and a host
-// that saves on a background thread while its UI thread loads.
+// preset load and takes it again in restartComponent (Ardour 7.3 does), a host that
+// saves on a background thread while its UI thread loads, and one that deactivates the
+// plug-in from its audio thread while such a save runs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +32,7 @@ using namespace plenna_tests;
 
 namespace
 {
+constexpr ParamID mixId{2};
 constexpr ParamID oversampleId{1009};
 
 /** A patch with every value moved (`seed` tells which way), Oversample as `oversample` says. */
@@ -194,6 +198,52 @@ struct PlennaInLockingHost
     }
 };
 
+/**
+ * A stream a save writes into that holds the save inside its first write until the
+ * test lets it go: a save on a background thread kept in progress, with its turn among
+ * the state calls, for as long as the test needs. Waits are bounded by minutes.
+ */
+class HeldStream : public MemoryStream
+{
+  public:
+    tresult PLUGIN_API write(void *buffer, int32 numBytes, int32 *numBytesWritten) override
+    {
+        {
+            std::unique_lock lock{mutex};
+            writing = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::minutes(2), [this] { return released; });
+        }
+        return MemoryStream::write(buffer, numBytes, numBytesWritten);
+    }
+
+    /** Whether a save has come into its write. */
+    bool awaitSaving()
+    {
+        std::unique_lock lock{mutex};
+        return changed.wait_for(lock, std::chrono::minutes(2), [this] { return writing; });
+    }
+    void letGo()
+    {
+        std::lock_guard lock{mutex};
+        released = true;
+        changed.notify_all();
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing{false}, released{false};
+};
+
+/** The value the plug-in itself holds: a read off the UI thread is answered by no value still on its way to it. */
+ParamValue pluginsOwnValue(IEditController &controller, ParamID id)
+{
+    ParamValue value{-1};
+    std::thread([&] { value = controller.getParamNormalized(id); }).join();
+    return value;
+}
+
 /** Whether `read` holds `patch`'s every value, as the host normalises them. */
 void expectValuesOf(const quorvel::plenna::Patch &patch, const std::vector<std::pair<ParamID, ParamValue>> &read,
                     IEditController &controller)
@@ -338,5 +388,102 @@ TEST(Vst3PlennaLoads, ASaveOnAnotherThreadNeverRunsBesideALoadAndHoldsAWholePatc
         audio.join();
         EXPECT_EQ(torn, 0) << "of " << saves << " saves";
         EXPECT_TRUE(isWhole(stateOf(plenna.component)));
+    }
+}
+
+TEST(Vst3PlennaLoads, ADeactivationOnTheAudioThreadWaitsForNoSaveAndTheValuesItLeavesFollow)
+{
+    // Ardour 7.3 deactivates from its audio thread. There the deactivation returns at
+    // once while a save runs on another thread and a value the UI thread set waits for
+    // the plug-in; the value then reaches the plug-in with whatever the host does next,
+    // unless a preset it loads comes first.
+    struct Row
+    {
+        const char *next;
+        std::function<void(PlennaInLockingHost &)> step;
+        bool superseded{false};
+    };
+    const auto preset = presetPatch(5, false);
+    const Row rows[] = {
+        {"read back on the UI thread",
+         [](PlennaInLockingHost &plenna)
+         { EXPECT_NEAR(plenna.host.controller->getParamNormalized(mixId), 0.3, 1e-6); }},
+        {"activated again on the UI thread", [](PlennaInLockingHost &plenna) { plenna.activate(); }},
+        {"activated again and played on the audio thread",
+         [](PlennaInLockingHost &plenna)
+         {
+             std::thread audio(
+                 [&]
+                 {
+                     EXPECT_EQ(plenna.component->setActive(true), kResultOk);
+                     EXPECT_EQ(plenna.host.processor->setProcessing(true), kResultOk);
+                     StereoBlock block;
+                     EXPECT_EQ(plenna.host.processor->process(block.data), kResultOk);
+                 });
+             audio.join();
+         }},
+        {"saved", [](PlennaInLockingHost &plenna)
+         { EXPECT_NEAR(savedValue(stateOf(plenna.component), mixId), 0.3, 1e-6); }},
+        {"a preset loaded over it",
+         [&](PlennaInLockingHost &plenna)
+         { expectValuesOf(*preset, plenna.host.loadPreset(stateBytes(*preset)), *plenna.host.controller); },
+         true},
+    };
+    // Blocks of up to 4 s: a flush may wait for its turn as long as a block lasts, so a
+    // deactivation that waits for the save shows whatever the machine's speed.
+    constexpr int32 longBlock{4 * 48000};
+    constexpr auto blockTime = std::chrono::seconds(4);
+    Vst3Module module(PLENNA_VST3_FILE);
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.next);
+        PlennaInLockingHost plenna(module, false);
+        ASSERT_NE(plenna.component, nullptr);
+        auto &host = plenna.host;
+        ProcessSetup setup{kRealtime, kSample32, longBlock, 48000};
+        ASSERT_EQ(host.processor->setupProcessing(setup), kResultOk);
+        host.loadPreset(stateBytes(*presetPatch(1, false)));
+        ASSERT_NO_FATAL_FAILURE(plenna.activate());
+        host.processBlock();
+        const double mixBefore = pluginsOwnValue(*host.controller, mixId);
+        ASSERT_GT(std::fabs(mixBefore - 0.3), 1e-3);
+
+        HeldStream autosave;
+        tresult saved = kResultFalse;
+        std::thread saver([&] { saved = plenna.component->getState(&autosave); });
+        struct Joined
+        {
+            HeldStream &stream;
+            std::thread &thread;
+            ~Joined()
+            {
+                stream.letGo();
+                if (thread.joinable())
+                    thread.join();
+            }
+        } joined{autosave, saver};
+        ASSERT_TRUE(autosave.awaitSaving());
+        // Set while the host processes: left to the next process call, which never comes.
+        ASSERT_EQ(host.controller->setParamNormalized(mixId, 0.3), kResultOk);
+        const auto start = std::chrono::steady_clock::now();
+        plenna.deactivate();
+        const auto took = std::chrono::steady_clock::now() - start;
+        autosave.letGo();
+        saver.join();
+        EXPECT_EQ(saved, kResultOk);
+        EXPECT_LT(took, blockTime / 4) << "the deactivation waited for the save";
+        EXPECT_NEAR(pluginsOwnValue(*host.controller, mixId), mixBefore, 1e-6) << "a flush ran beside the save";
+
+        row.step(plenna);
+        const double expected = row.superseded ? host.controller->plainParamToNormalized(
+                                                     mixId, preset->paramMap.at(mixId)->value.load())
+                                               : 0.3;
+        EXPECT_NEAR(pluginsOwnValue(*host.controller, mixId), expected, 1e-6);
+        // Played on, the plug-in keeps it.
+        ASSERT_NO_FATAL_FAILURE(plenna.activate());
+        for (int n = 0; n < 2; ++n)
+            host.processBlock();
+        host.controller->getParameterCount();
+        EXPECT_NEAR(pluginsOwnValue(*host.controller, mixId), expected, 1e-6);
     }
 }

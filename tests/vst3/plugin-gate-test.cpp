@@ -79,6 +79,26 @@ TEST(PluginGate, AWaiterTakesTheGateOnceTheProcessCallEndsInItsTime)
     EXPECT_FALSE(gate.enterAudio()) << "the waiter holds it now";
 }
 
+TEST(PluginGate, AThreadThatMayNotWaitTakesOnlyAFreeGateAndReadsNoClock)
+{
+    // A host deactivating from its audio thread: whoever holds the gate, no time passes.
+    Gate gate;
+    for (const bool audioHolds : {true, false})
+    {
+        SCOPED_TRACE(audioHolds ? "a process call holds it" : "a flush holds it");
+        ASSERT_TRUE(audioHolds ? gate.enterAudio() : gate.tryEnterOther());
+        bool entered = true;
+        const auto start = CountingClock::peek();
+        std::thread([&] { entered = gate.tryEnterOther(); }).join();
+        EXPECT_FALSE(entered);
+        EXPECT_EQ(CountingClock::peek(), start);
+        gate.leave();
+    }
+    ASSERT_TRUE(gate.tryEnterOther());
+    EXPECT_FALSE(gate.enterAudio()) << "the thread that tried holds it now";
+    gate.leave();
+}
+
 TEST(PluginGate, OnlyTheHolderSeesItHoldsTheGate)
 {
     Gate gate;

@@ -77,6 +77,13 @@ template <typename Clock> class BasicPluginGate
         return enter(other, deadline, true);
     }
 
+    /**
+     * Any thread but the audio thread's process calls, where waiting is no option (a host
+     * deactivating the plug-in from its audio thread): takes the gate only if it is free
+     * at once. Neither spins nor reads the clock.
+     */
+    bool tryEnterOther() noexcept { return tryEnter(other); }
+
     /** Whether the calling thread holds the gate: a host calling in again from inside its process call. */
     bool heldByThisThread() const noexcept
     {

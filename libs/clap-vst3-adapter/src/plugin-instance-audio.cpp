@@ -306,6 +306,18 @@ bool PluginInstance::flushOutsideProcess()
     return asPluginCaller([this] { flushHostValues(); });
 }
 
+bool PluginInstance::flushWithoutWaiting()
+{
+    if (!plugin || !pluginParams)
+        return false;
+    std::unique_lock turns{stateTurns, std::try_to_lock};
+    if (!turns.owns_lock() || !gate.tryEnterOther())
+        return false;
+    PluginGate::Held held{gate};
+    flushHostValues();
+    return true;
+}
+
 void PluginInstance::flushForSave()
 {
     // Values a process call took are in the plug-in once that call ends: a flush waits for it.

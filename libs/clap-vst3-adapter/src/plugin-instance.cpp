@@ -356,8 +356,10 @@ tresult PLUGIN_API PluginInstance::setActive(TBool state)
                 active = false;
                 hostProcessing = false;
                 // Values set while no process call came are the plug-in's before it goes idle.
+                // Off the UI thread nothing waits for them: the next flush or process call
+                // takes what cannot go now, as behind a stalled process call.
                 if (!hostValues.empty())
-                    flushOutsideProcess();
+                    onUiThread() ? flushOutsideProcess() : flushWithoutWaiting();
             }
             return kResultOk;
         });

@@ -131,6 +131,13 @@ class PluginInstance final : public ComponentFacet,
     Steinberg::tresult PLUGIN_API activateBus(Steinberg::Vst::MediaType type,
                                               Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
                                               Steinberg::TBool state) override;
+    /**
+     * UI thread, or another (Ardour 7.3 deactivates from its audio thread). A deactivation
+     * hands the plug-in the values set while no process call came; off the UI thread it
+     * never waits for that (a state call on another thread may hold the turn for as long
+     * as the plug-in's save takes): what cannot go at once goes with the next flush or
+     * process call, unless a state load supersedes it first.
+     */
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
 
     // IAudioProcessor
@@ -354,6 +361,12 @@ class PluginInstance final : public ComponentFacet,
      * time (see PluginGate); the values then wait for the next process call.
      */
     bool flushOutsideProcess();
+    /**
+     * flushOutsideProcess for a thread that must not wait, such as the audio thread: only
+     * where the state calls' turn and the gate are free at once. False when they were not;
+     * the values then wait as behind a stalled process call.
+     */
+    bool flushWithoutWaiting();
     /**
      * flushOutsideProcess for a save, which must hold every value set: past a stalled
      * process call, it waits (at most PluginGate::otherWaitCap) for the next process
