@@ -144,6 +144,9 @@ TEST_F(RealTimeSafety, AudioThreadNeitherAllocatesNorLocksNorSleeps)
             {
                 plenna::rthooks::Watch watch;
                 plugin->plugin()->process(plugin->plugin(), &proc);
+                // Now and then the host's reset, which silences the filters on this thread.
+                if (n % 97 == 0)
+                    plugin->plugin()->reset(plugin->plugin());
             }
             for (uint32_t i = 0; i < frames; ++i)
                 finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
