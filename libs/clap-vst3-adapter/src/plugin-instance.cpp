@@ -352,14 +352,19 @@ tresult PLUGIN_API PluginInstance::setActive(TBool state)
             else if (!state && active)
             {
                 stopProcessing();
+                // Values set while no process call came are the plug-in's before it goes idle.
+                // Off the UI thread nothing waits for them (the next flush or process call
+                // takes what cannot go now, as behind a stalled process call), and they go
+                // in while the plug-in is still active: its flush then runs as on its audio
+                // thread, not as the main thread's flush of an inactive plug-in.
+                const bool uiThread = onUiThread();
+                if (!uiThread && !hostValues.empty())
+                    flushWithoutWaiting();
                 plugin->deactivate(plugin);
                 active = false;
                 hostProcessing = false;
-                // Values set while no process call came are the plug-in's before it goes idle.
-                // Off the UI thread nothing waits for them: the next flush or process call
-                // takes what cannot go now, as behind a stalled process call.
-                if (!hostValues.empty())
-                    onUiThread() ? flushOutsideProcess() : flushWithoutWaiting();
+                if (uiThread && !hostValues.empty())
+                    flushOutsideProcess();
             }
             return kResultOk;
         });
