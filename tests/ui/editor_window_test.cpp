@@ -327,7 +327,10 @@ TEST_F(EditorTest, AKnobDragIsOneHostGesture)
     knob->mouseDown(event(40.f));
     knob->mouseDrag(event(30.f));
     knob->mouseDrag(event(20.f));
+    // A host flushing only when asked may have taken the last value already: the end asks again.
+    const int flushes = fake.flushes;
     knob->mouseUp(event(20.f));
+    EXPECT_EQ(fake.flushes, flushes + 1);
 
     auto sent = drainToAudio();
     ASSERT_GE(sent.size(), 3u);
