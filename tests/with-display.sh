@@ -15,8 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server writes the number when it is ready; a loaded machine may take a while.
-for _ in $(seq 600); do
+# The server writes the number when it is ready; a loaded machine may take a while,
+# so the bound is minutes (as the tests' own waits, tests/wait-until.h).
+for _ in $(seq 3600); do
   [ -s "$dir/display" ] && break
   kill -0 "$server" 2>/dev/null || break
   sleep 0.05

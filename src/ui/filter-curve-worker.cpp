@@ -82,6 +82,17 @@ uint32_t CurveWorker::resultSerial() const
     return publishedSerial;
 }
 
+bool CurveWorker::publishedNewest() const
+{
+    uint32_t requested = 0;
+    {
+        std::lock_guard<std::mutex> lock(dataLock);
+        requested = requestSerial;
+    }
+    std::lock_guard<std::mutex> lock(resultLock);
+    return publishedRequest == requested;
+}
+
 CurveResult CurveWorker::plotCaught(const CurveRequest &setting)
 {
     // An exception leaving this thread would end the host with the user's project;
@@ -131,6 +142,7 @@ void CurveWorker::run()
             std::lock_guard<std::mutex> lock(resultLock);
             published = std::move(result);
             ++publishedSerial;
+            publishedRequest = taken;
         }
         t0 = clock::now();
     }

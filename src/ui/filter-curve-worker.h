@@ -73,6 +73,8 @@ class CurveWorker
 
     /** Editor thread: how many results have been published so far. */
     uint32_t resultSerial() const;
+    /** Editor thread: whether the published result is of the newest setting requested. */
+    bool publishedNewest() const;
 
     /** Editor thread: calls f(const CurveResult &) with the published result, under the result lock. */
     template <typename F> void readResult(F &&f) const
@@ -90,7 +92,7 @@ class CurveWorker
     CurveResult plotCaught(const CurveRequest &setting);
 
     std::thread worker;
-    std::mutex dataLock;
+    mutable std::mutex dataLock;
     mutable std::mutex resultLock;
     std::condition_variable wake;
     /** Written under dataLock, so a stop cannot slip between the worker's test and its wait. */
@@ -98,6 +100,8 @@ class CurveWorker
     uint32_t requestSerial{0};
     CurveRequest pending;
     uint32_t publishedSerial{0};
+    /** The request whose setting the published result is of (requestSerial's count then). */
+    uint32_t publishedRequest{0};
     CurveResult published;
     /** Used by the worker thread only. */
     ovk::filters::FilterPlotter plotter{14};

@@ -58,6 +58,11 @@ void FilterCurve::pollResult(int graphicsMode)
         idleCountdown = 0;
 }
 
+bool FilterCurve::showsNewest() const
+{
+    return worker.publishedNewest() && lastSeenResultSerial == worker.resultSerial();
+}
+
 void FilterCurve::paint(juce::Graphics &g)
 {
     const float W = (float)getWidth(), H = (float)getHeight();

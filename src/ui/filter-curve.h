@@ -37,6 +37,8 @@ struct FilterCurve : juce::Component
      * looks for a new result and repaints when there is one.
      */
     void pollResult(int graphicsMode);
+    /** Whether the curve shows, or paints next, the response to the newest setting handed to the worker. */
+    bool showsNewest() const;
 
     void paint(juce::Graphics &g) override;
     void mouseEnter(const juce::MouseEvent &) override;

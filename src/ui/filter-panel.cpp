@@ -36,9 +36,7 @@ FilterPanel::FilterPanel(PluginEditor &e, int i)
     toggleButton->onBeginEdit = [this, activeId] {
         editor.pushToAudio(Engine::MainToAudioMsg::GESTURE_BEGIN, activeId);
     };
-    toggleButton->onEndEdit = [this, activeId] {
-        editor.pushToAudio(Engine::MainToAudioMsg::GESTURE_END, activeId);
-    };
+    toggleButton->onEndEdit = [this, activeId] { editor.endGesture(activeId); };
     activeBinding->onGuiSetValue = [this] { onModelChanged(); };
     editor.paramChangeCallbacks[activeId] = [this] { onModelChanged(); };
 

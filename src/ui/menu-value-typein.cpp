@@ -119,7 +119,7 @@ void MenuValueTypein::textEditorReturnKeyPressed(juce::TextEditor &)
     {
         editor->pushToAudio(Engine::MainToAudioMsg::GESTURE_BEGIN, patchContinuous->id);
         set(*patchContinuous);
-        editor->pushToAudio(Engine::MainToAudioMsg::GESTURE_END, patchContinuous->id);
+        editor->endGesture(patchContinuous->id);
         editor->repaint();
     }
     triggerMenuItem();

@@ -197,7 +197,7 @@ void wireContinuous(PluginEditor &editor, ovk::jucegui::components::Knob &knob,
         editor.showTooltipOn(w);
     };
     knob.onEndEdit = [&editor, id, after = std::move(afterEndEdit)] {
-        editor.pushToAudio(Msg::GESTURE_END, id);
+        editor.endGesture(id);
         editor.hideTooltip();
         after();
     };
@@ -222,7 +222,7 @@ void wireDiscrete(PluginEditor &editor, ovk::jucegui::components::DiscreteParamE
     auto *w = &widget;
     auto *b = &binding;
     widget.onBeginEdit = [&editor, id] { editor.pushToAudio(Msg::GESTURE_BEGIN, id); };
-    widget.onEndEdit = [&editor, id] { editor.pushToAudio(Msg::GESTURE_END, id); };
+    widget.onEndEdit = [&editor, id] { editor.endGesture(id); };
     widget.onHoverIdle = [&editor, w, b] {
         editor.updateTooltip(b);
         editor.showTooltipOn(w);

@@ -151,6 +151,12 @@ void PluginEditor::pushToAudio(ToAudio::Kind kind, uint32_t id, float value)
     pushRecord(msg);
 }
 
+void PluginEditor::endGesture(uint32_t id)
+{
+    pushToAudio(ToAudio::GESTURE_END, id);
+    requestParamsFlush();
+}
+
 void PluginEditor::pushRecord(const ToAudio &msg)
 {
     if (!mainToAudio.push(msg))

@@ -123,6 +123,12 @@ struct PluginEditor : ovk::jucegui::components::WindowPanel
     /** Queues a single message (every field the kind does not use is zero). */
     void pushToAudio(Engine::MainToAudioMsg::Kind kind, uint32_t id = 0, float value = 0.f);
     /**
+     * Queues the end of a user's gesture on a parameter and asks for a flush: the flush
+     * its last value asked for may have run already, and a host that flushes only when
+     * asked (its transport stopped) would hear of the end only with the next edit.
+     */
+    void endGesture(uint32_t id);
+    /**
      * Tells the host that the patch changed and wants saving. The engine's events tell
      * a host of edits only while it processes: one that keeps its transport stopped
      * would otherwise let the user quit without saving them.

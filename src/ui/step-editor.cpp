@@ -49,7 +49,7 @@ void StepEditor::adjustValue(juce::Point<float> position, bool isEnd, bool isDou
     hoverStep = k;
     if (isEnd)
     {
-        panel.editor.pushToAudio(ToAudio::GESTURE_END, binding.id);
+        panel.editor.endGesture(binding.id);
         hoverStep = -1;
     }
     repaint();

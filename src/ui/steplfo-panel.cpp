@@ -171,7 +171,7 @@ void StepLFOPanel::setStepAsUser(int step, float value)
     auto &b = *stepBindings[(size_t)step];
     editor.pushToAudio(ToAudio::GESTURE_BEGIN, b.id);
     b.setValueFromGUI(value);
-    editor.pushToAudio(ToAudio::GESTURE_END, b.id);
+    editor.endGesture(b.id);
 }
 
 void StepLFOPanel::randomizeSteps()

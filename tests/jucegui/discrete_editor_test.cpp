@@ -506,14 +506,14 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         ed.setSource(src.get());
         // JUCE closes an open menu on its next mouse-timer tick while no window of the
         // process has the X focus: without it the menu survives only on an idle machine.
-        for (int i = 0; i < 2500 && !juce::Process::isForegroundProcess(); ++i)
-        {
-            if (auto *peer = window.getPeer())
-                peer->grabFocus();
-            pumpMessages();
-            juce::Thread::sleep(2);
-        }
-        ASSERT_TRUE(juce::Process::isForegroundProcess());
+        ASSERT_TRUE(plenna_test::waitUntil([] { return juce::Process::isForegroundProcess(); },
+                                           [&] {
+                                               if (auto *peer = window.getPeer())
+                                                   peer->grabFocus();
+                                               pumpMessages();
+                                               juce::Thread::sleep(2);
+                                           }))
+            << "the window never got the X focus";
         pumpMessages();
         const auto before = desktopWindows();
 
@@ -522,13 +522,8 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         ed.showPopup({});
         // The menu opens on a later message, as soon as a loaded machine gets to it.
         juce::Component *menuWindow = nullptr;
-        const auto opened = juce::Time::getMillisecondCounter() + 20000;
-        while (!(menuWindow = newDesktopWindow(before)) && juce::Time::getMillisecondCounter() < opened)
-        {
-            pumpMessages();
-            juce::Thread::sleep(2);
-        }
-        ASSERT_NE(menuWindow, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return (menuWindow = newDesktopWindow(before)) != nullptr; }))
+            << "the menu never opened";
 
         if (destroy)
             src.reset();
@@ -538,12 +533,7 @@ TEST_F(DiscreteEditorTest, ASourceDestroyedWhileItsMenuIsOpen)
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         menuWindow->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         // It closes the same way.
-        const auto closed = juce::Time::getMillisecondCounter() + 20000;
-        while (newDesktopWindow(before) != nullptr && juce::Time::getMillisecondCounter() < closed)
-        {
-            pumpMessages();
-            juce::Thread::sleep(2);
-        }
+        EXPECT_TRUE(pumpUntil([&] { return newDesktopWindow(before) == nullptr; })) << "the menu never closed";
         pumpMessages();
 
         if (destroy)

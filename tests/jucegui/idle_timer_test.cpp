@@ -170,13 +170,8 @@ TEST(IdleTimer, TheRealTimerTicks)
     HoverWidget w(log, "w");
     w.idleTimeMs = 100;
     w.startHover();
-    // Generous for a loaded machine: the check is that it ticks, not how soon.
-    auto until = juce::Time::getMillisecondCounter() + 20000;
-    while (log.empty() && juce::Time::getMillisecondCounter() < until)
-    {
-        test::pumpMessages();
-        juce::Thread::sleep(5);
-    }
+    // The check is that it ticks, not how soon.
+    EXPECT_TRUE(test::pumpUntil([&] { return !log.empty(); })) << "the timer never ticked";
     EXPECT_EQ(log, (EventLog{"w idle"}));
 }
 } // namespace

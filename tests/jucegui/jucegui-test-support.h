@@ -9,6 +9,7 @@
 // and JUCE's requests draw BadAtom errors that Xlib's default handler would exit on),
 // a message pump and synthesized input events.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "../wait-until.h"
 #include "recording-sources.h"
 
 namespace juce
@@ -66,6 +68,18 @@ inline void pumpMessages()
     while (juce::dispatchNextMessageOnSystemQueue(true))
     {
     }
+}
+
+/**
+ * Runs the messages until `done`, pausing a moment between rounds for JUCE's timer
+ * thread, the X server and any worker; false once plenna_test::waitBound has passed.
+ */
+inline bool pumpUntil(const std::function<bool()> &done)
+{
+    return plenna_test::waitUntil(done, [] {
+        pumpMessages();
+        juce::Thread::sleep(2);
+    });
 }
 
 /** A mouse event at pos on c, as JUCE would hand it to c's handlers. */

@@ -62,24 +62,17 @@ struct TypeIn : testing::Test
     }
     /**
      * Runs the message loop until every box opened so far, but the one the knob still
-     * shows, has been destroyed by its deferred step (at most ten seconds, for loaded
-     * machines and instrumented builds); answers whether they all were.
+     * shows, has been destroyed by its deferred step; answers whether they all were.
      */
     bool settle()
     {
-        auto pending = [this] {
-            return std::any_of(opened.begin(), opened.end(), [this](const auto &box) {
+        const bool settled = test::pumpUntil([this] {
+            return std::none_of(opened.begin(), opened.end(), [this](const auto &box) {
                 return box != nullptr && box.getComponent() != knob.typeInOverlay.get();
             });
-        };
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (pending() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            test::pumpMessages();
-            juce::Thread::sleep(2);
-        }
+        });
         test::pumpMessages();
-        return !pending();
+        return settled;
     }
     bool overlayShown() const
     {

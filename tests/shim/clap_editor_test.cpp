@@ -17,6 +17,7 @@
 #include <plenna/testhost/test-host.h>
 
 #include "../presets/temp_home.h"
+#include "../wait-until.h"
 
 namespace
 {
@@ -68,6 +69,11 @@ class ClapEditor : public ::testing::Test
         ASSERT_TRUE(gui->set_parent(plugin->plugin(), window->clapWindow()));
         ASSERT_TRUE(gui->show(plugin->plugin()));
     }
+    /** Runs the host's loop until `done`; false once the shared bound passed. */
+    bool runUntil(const std::function<bool()> &done)
+    {
+        return plenna_test::waitUntil(done, [this] { loop->runFor(10ms); });
+    }
     bool editorShown()
     {
         const auto children = window->children();
@@ -113,11 +119,12 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     // Showing applies the editor's zoom, which asks the host for the window's size.
     ASSERT_FALSE(host.resizeRequests().empty());
     EXPECT_EQ(host.resizeRequests().back(), std::make_pair(960u, 693u));
-    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
+    ASSERT_TRUE(runUntil([this] { return editorShown(); })) << "the editor's window never showed";
     EXPECT_EQ(window->children()[0].width, 960u);
     EXPECT_EQ(window->children()[0].height, 693u);
     // The timer keeps firing; how often within a time depends on the machine's load.
-    EXPECT_TRUE(loop->runUntil([this] { return loop->timerCalls() > 3; }, 20s));
+    EXPECT_TRUE(runUntil([this] { return loop->timerCalls() > 3; }))
+        << "the host's timer fired " << loop->timerCalls() << " times";
 
     // A DAW resizing its window: offered another size, the editor answers its zoom's;
     // set to it anyway, the window takes it and the editor keeps its own size in it.
@@ -128,7 +135,8 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     EXPECT_EQ(height, 693u);
     window->resize(1200, 866);
     ASSERT_TRUE(gui->set_size(plugin->plugin(), 1200, 866));
-    ASSERT_TRUE(loop->runUntil([this] { return window->children()[0].width == 1200; }, 20s));
+    ASSERT_TRUE(runUntil([this] { return window->children()[0].width == 1200; }))
+        << "the editor's window never took the host's width";
     ASSERT_TRUE(gui->get_size(plugin->plugin(), &width, &height));
     EXPECT_EQ(width, 960u);
     EXPECT_EQ(height, 693u);
@@ -137,14 +145,15 @@ TEST_F(ClapEditor, OpensSizesShowsHidesAndClosesInTheHostsWindow)
     EXPECT_FALSE(gui->hide(plugin->plugin()));
     gui->destroy(plugin->plugin());
     EXPECT_TRUE(host.timers().empty());
-    ASSERT_TRUE(loop->runUntil([this] { return window->children().empty(); }, 20s));
+    ASSERT_TRUE(runUntil([this] { return window->children().empty(); }))
+        << "the editor's window stayed in the host's";
 }
 
 TEST_F(ClapEditor, DrawsIntoTheHostsWindow)
 {
     open();
-    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
-    EXPECT_TRUE(loop->runUntil([this] { return editorPainted(); }, 20s));
+    ASSERT_TRUE(runUntil([this] { return editorShown(); })) << "the editor's window never showed";
+    EXPECT_TRUE(runUntil([this] { return editorPainted(); })) << "the editor never painted";
     EXPECT_TRUE(window->savePng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor.png"));
     gui->destroy(plugin->plugin());
 }
@@ -152,7 +161,7 @@ TEST_F(ClapEditor, DrawsIntoTheHostsWindow)
 TEST_F(ClapEditor, CloseAndReopenTenTimesLeaksNoTimerDescriptorOrThread)
 {
     open();
-    ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
+    ASSERT_TRUE(runUntil([this] { return editorShown(); })) << "the editor's window never showed";
     loop->runFor(100ms);
     const auto firstFds = keys(host.fds());
     ASSERT_FALSE(firstFds.empty());
@@ -164,16 +173,18 @@ TEST_F(ClapEditor, CloseAndReopenTenTimesLeaksNoTimerDescriptorOrThread)
     {
         SCOPED_TRACE(round);
         open();
-        ASSERT_TRUE(loop->runUntil([this] { return editorShown(); }, 20s));
+        ASSERT_TRUE(runUntil([this] { return editorShown(); })) << "the editor's window never showed";
         loop->runFor(50ms);
         EXPECT_EQ(host.timers().size(), 1u);
         EXPECT_EQ(keys(host.fds()), firstFds) << "JUCE's descriptors are registered again, once each";
         gui->destroy(plugin->plugin());
         loop->runFor(30ms);
         EXPECT_TRUE(host.timers().empty());
-        EXPECT_EQ(threadCount(), threads);
+        // A joined thread leaves the process's list a moment after its join returns.
+        ASSERT_TRUE(runUntil([&] { return threadCount() == threads; }))
+            << threadCount() << " threads, " << threads << " after the first close";
     }
-    EXPECT_TRUE(window->children().empty());
+    EXPECT_TRUE(runUntil([this] { return window->children().empty(); })) << "an editor's window stayed in the host's";
     plugin.reset();
     EXPECT_TRUE(host.fds().empty()) << "destroying the plug-in unregisters every descriptor";
 }
@@ -209,10 +220,10 @@ TEST_P(ClapEditorWithheld, LogsWhatTheHostAnsweredAndPaintsOnEitherSupportAlone)
 {
     testing::internal::CaptureStdout();
     open();
-    const bool painted = loop->runUntil([this] { return editorShown() && editorPainted(); }, 5s);
+    const bool painted = runUntil([this] { return editorShown() && editorPainted(); });
     gui->destroy(plugin->plugin());
     const auto output = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(painted);
+    EXPECT_TRUE(painted) << "the editor never painted";
     EXPECT_NE(output.find(GetParam().expectedLine), std::string::npos) << output;
 }
 

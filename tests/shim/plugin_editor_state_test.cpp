@@ -16,6 +16,7 @@
 #include "ui/filter-panel.h"
 
 #include "../plugin/every_value_patch.h"
+#include "../wait-until.h"
 #include "plugin_in_window.h"
 #include "ui/preset-data-binding.h"
 
@@ -119,14 +120,14 @@ TEST_F(EditorOnHostState, AnEditorOpenedAfterLongAutomationShowsTheEnginesValues
     // The full refresh goes out with the next block once the engine knows of the
     // editor; the editor takes it on its timer.
     const auto &engine = *plenna->engine;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do
-    {
+    auto roundTrip = [&] {
         process({});
         instance->fireTimers();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (!(engine.editorAttached && engine.audioToUi.empty()) && std::chrono::steady_clock::now() < until);
-    ASSERT_TRUE(engine.editorAttached);
+    };
+    roundTrip();
+    ASSERT_TRUE(plenna_test::waitUntil([&] { return engine.editorAttached && engine.audioToUi.empty(); }, roundTrip))
+        << "the engine's refresh never reached the editor";
     expectShows(editor, *instance, "Automated", "Automated");
 }
 TEST_F(EditorOnHostState, APresetLoadedInTheEditorIsWhatTheHostReadsAndSavesBeforeAnyBlock)
@@ -259,13 +260,16 @@ TEST_F(EditorOnHostState, AKeyEditIsReadSavedAndMarkedWhileTheHostFlushesButNeve
     // The editor's opening asks for a flush: its refresh comes back through one.
     // Until a flush after the `after`th has run and the ring is drained.
     auto waitForFlushes = [&](int after) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        do
-        {
+        auto round = [&] {
             instance->fireTimers();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } while (!(flusher.flushes.load() > after && plenna->engine->mainToAudio.empty()) &&
-                 std::chrono::steady_clock::now() < until);
+        };
+        round();
+        EXPECT_TRUE(plenna_test::waitUntil(
+            [&] { return flusher.flushes.load() > after && plenna->engine->mainToAudio.empty(); }, round))
+            << "no flush after the " << after << "th drained the ring: " << flusher.flushes.load()
+            << " flushes for " << host.flushRequests() << " requests, the ring "
+            << (plenna->engine->mainToAudio.empty() ? "empty" : "not empty");
         instance->fireTimers();
     };
     waitForFlushes(0);

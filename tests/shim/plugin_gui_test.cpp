@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "../wait-until.h"
 #include "failing-thread-start.h"
 #include "plugin_in_window.h"
 #include "ui/filter-curve-worker.h"
@@ -73,10 +74,13 @@ TEST_F(PluginGui, ZoomedEditorFillsTheHostsWindow)
     ASSERT_TRUE(gui->show(instance->plugin()));
     // The shim's parents are black: any black band along the right or bottom edge would be
     // a part of the window the zoomed editor does not reach. The editor paints on the
-    // host's timer, as soon as a loaded machine lets it.
+    // host's timer, as soon as a loaded machine lets it; until then the window shows the
+    // host's white and the shim's black, whose edges prove nothing.
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;
     auto blackOnEdges = [&] {
+        if (rgb.size() != size_t(width) * height * 3)
+            return size_t(width + height);
         auto black = [&](uint32_t x, uint32_t y) {
             const auto *p = &rgb[(size_t(y) * width + x) * 3];
             return p[0] == 0 && p[1] == 0 && p[2] == 0;
@@ -88,19 +92,22 @@ TEST_F(PluginGui, ZoomedEditorFillsTheHostsWindow)
             n += black(width - 1, y);
         return n;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do
-    {
+    rgb = window->captureRgb(width, height);
+    ASSERT_EQ(width, 1200u);
+    ASSERT_EQ(height, 866u);
+    auto filled = [&] {
+        rgb = window->captureRgb(width, height);
+        return th::paintedShare(rgb) > 0.5 && blackOnEdges() < size_t(width + height) / 20;
+    };
+    const bool painted = plenna_test::waitUntil(filled, [&] {
         instance->fireTimers();
         window->processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        rgb = window->captureRgb(width, height);
-        ASSERT_EQ(width, 1200u);
-        ASSERT_EQ(height, 866u);
-        ASSERT_EQ(rgb.size(), size_t(width) * height * 3);
-    } while (blackOnEdges() >= size_t(width + height) / 20 && std::chrono::steady_clock::now() < until);
+    });
     EXPECT_TRUE(th::writeRgbPng(std::filesystem::path(SCREENSHOT_DIR) / "clap-editor-125.png", rgb, width, height));
-    EXPECT_LT(blackOnEdges(), size_t(width + height) / 20);
+    EXPECT_TRUE(painted) << "the zoomed editor never filled the window: " << blackOnEdges()
+                         << " black pixels along its right and bottom edges, " << th::paintedShare(rgb)
+                         << " of it painted";
 }
 
 TEST_F(PluginGui, EveryZoomInAnyOrderDrawsTheWholeEditorAtThatZoomWhateverWindowTheHostKeeps)

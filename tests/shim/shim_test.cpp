@@ -16,6 +16,7 @@
 
 #include <plenna/testhost/host-window.h>
 
+#include "../wait-until.h"
 #include "ovk/clap_juce_shim/clap_juce_shim_impl.h"
 
 namespace juce
@@ -107,20 +108,20 @@ class ShimTest : public ::testing::Test
     }
 
     bool create() { return shim->guiCreate(CLAP_WINDOW_API_X11, false); }
-    /** Runs the pump timer every 5 ms until `done`, at most `rounds` times. */
-    bool pumpUntil(const std::function<bool()> &done, int rounds = 400)
+    /** One round of the host's loop: the pump timer, the host window's events, a pause. */
+    void pumpOnce()
     {
-        for (int i = 0; i < rounds && !done(); ++i)
-        {
-            shim->onTimer(shim->timerId);
-            window->processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        shim->onTimer(shim->timerId);
+        window->processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    /** Runs the host's loop until `done`; false once the shared bound passed. */
+    bool pumpUntil(const std::function<bool()> &done) { return plenna_test::waitUntil(done, [this] { pumpOnce(); }); }
+    /** A few rounds of the host's loop, as it runs them while an editor is open. */
     void pump()
     {
-        pumpUntil([] { return false; }, 20);
+        for (int i = 0; i < 20; ++i)
+            pumpOnce();
     }
     juce::Component &editor() const { return *shim->impl->editor; }
 
@@ -287,7 +288,8 @@ TEST_F(ShimTest, EmbedsTheEditorInTheHostWindow)
         {
             const auto children = window->children();
             return children.size() == 1 && children[0].mapped;
-        }));
+        }))
+        << "the editor's window never showed";
     const auto children = window->children();
     ASSERT_EQ(children.size(), 1u);
     EXPECT_TRUE(children[0].mapped);

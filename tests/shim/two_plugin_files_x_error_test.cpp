@@ -33,6 +33,7 @@
 
 #include "death-test-checks.h"
 #include "../presets/temp_home.h"
+#include "../wait-until.h"
 
 // Last: its macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -44,10 +45,26 @@ namespace th = plenna::testhost;
 
 using plenna_test::require;
 
-/** Waits for another thread's signal; a generous bound only turns a hang into a failure. */
+/** Waits for another thread's signal; the bound only turns a hang into a failure. */
 void await(std::shared_future<void> signal, const std::string &what)
 {
-    require(signal.wait_for(std::chrono::minutes(2)) == std::future_status::ready, what);
+    require(signal.wait_for(plenna_test::waitBound) == std::future_status::ready, what);
+}
+
+/**
+ * Waits for a long run of another thread's work, `done` counting its steps: as long
+ * as it takes while each step ends within the bound, so a loaded machine runs it all
+ * and only a hang fails.
+ */
+void awaitSteps(std::shared_future<void> signal, const std::atomic<int> &done, const std::string &what)
+{
+    for (;;)
+    {
+        const int before = done.load();
+        if (signal.wait_for(plenna_test::waitBound) == std::future_status::ready)
+            return;
+        require(done.load() != before, what);
+    }
 }
 
 // ------------------------------------------------------------ the host's own X side
@@ -393,7 +410,7 @@ constexpr int freeRunningRounds = 100;
         hostDisplay = XOpenDisplay(nullptr);
         require(hostDisplay != nullptr, "the host's X connection opened");
         XSetErrorHandler(hostHandler);
-        std::atomic<int> roundsUnderAnotherHandler{0};
+        std::atomic<int> roundsUnderAnotherHandler{0}, roundsEnded{0};
         const int socketsBefore = openSockets();
         {
             PluginFile files[]{PluginFile(PLENNA_CLAP_PATH), PluginFile(PLENNA_VST3_MODULE_PATH)};
@@ -409,7 +426,7 @@ constexpr int freeRunningRounds = 100;
             std::shared_future<void> finished[2];
             for (int i : {0, 1})
                 finished[i] = files[i].thread->start(
-                    [&file = files[i], window = windows[i], &roundsUnderAnotherHandler]
+                    [&file = files[i], window = windows[i], &roundsUnderAnotherHandler, &roundsEnded]
                     {
                         for (int round = 0; round < freeRunningRounds; ++round)
                         {
@@ -418,12 +435,13 @@ constexpr int freeRunningRounds = 100;
                             file.closeEditor();
                             file.createEditorIn(window);
                             roundsUnderAnotherHandler += processHandler() != hostHandler;
+                            ++roundsEnded;
                         }
                         file.closeEditor();
                         file.destroyPlugin();
                     });
             for (auto &f : finished)
-                await(f, "the rounds of both plug-ins end");
+                awaitSteps(f, roundsEnded, "a round of either plug-in ends");
             // Each JUCE closed its connection, and Xlib the converters on it, with the last
             // plug-in of its file: none may point into a file about to be unloaded.
             require(openSockets() == socketsBefore, "the plug-ins' X connections closed before unloading");

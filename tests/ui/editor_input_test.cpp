@@ -10,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include <plenna/testhost/host-window.h>
 
@@ -148,20 +146,6 @@ struct EditorInput : ::testing::Test
         ovk::jucegui::test::pumpMessages();
     }
 
-    /** Pumps until the condition holds; false after a deadline no working run comes near. */
-    static bool waitFor(const std::function<bool()> &condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            ovk::jucegui::test::pumpMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-
     static bool menuOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
 
     /** Right-clicks the knob and waits for its menu's type-in field to take the keys. */
@@ -170,10 +154,10 @@ struct EditorInput : ::testing::Test
         click(knob, juce::ModifierKeys::rightButtonModifier);
         juce::TextEditor *field{nullptr};
         // The menu gives its field the keys a moment after it shows.
-        waitFor([&] {
+        EXPECT_TRUE(ovk::jucegui::test::pumpUntil([&] {
             field = dynamic_cast<juce::TextEditor *>(juce::Component::getCurrentlyFocusedComponent());
             return field != nullptr;
-        });
+        })) << "the menu's field never took the keys";
         return field;
     }
 
@@ -181,7 +165,7 @@ struct EditorInput : ::testing::Test
     void closeMenuWith(int keyCode)
     {
         key(juce::KeyPress(keyCode));
-        ASSERT_TRUE(waitFor([] { return !menuOpen(); }));
+        ASSERT_TRUE(ovk::jucegui::test::pumpUntil([] { return !menuOpen(); })) << "the menu never closed";
     }
 
     /** Right-click, type the text into the menu's field, Return, as a user does. */

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 #include <tuple>
 
 #include <clap/ext/context-menu.h>
@@ -327,7 +326,10 @@ TEST_F(EditorTest, AKnobDragIsOneHostGesture)
     knob->mouseDown(event(40.f));
     knob->mouseDrag(event(30.f));
     knob->mouseDrag(event(20.f));
+    // A host flushing only when asked may have taken the last value already: the end asks again.
+    const int flushes = fake.flushes;
     knob->mouseUp(event(20.f));
+    EXPECT_EQ(fake.flushes, flushes + 1);
 
     auto sent = drainToAudio();
     ASSERT_GE(sent.size(), 3u);
@@ -711,19 +713,16 @@ TEST_F(EditorTest, ARightClickOnAKnobOpensItsMenuInTheEditorUnlessTheKnobIsDisab
         knob->mouseUp(ovk::jucegui::test::mouseEvent(*knob, at, juce::ModifierKeys::rightButtonModifier));
         // The menu opens inside the editor, its parent component (waited for, as on a
         // loaded machine it may take a few messages).
-        for (int i = 0; enabled && i < 2500 && editor->getNumChildComponents() == children; ++i)
+        if (enabled)
         {
-            ovk::jucegui::test::pumpMessages();
-            juce::Thread::sleep(2);
+            EXPECT_TRUE(ovk::jucegui::test::pumpUntil([&] { return editor->getNumChildComponents() > children; }))
+                << "the menu never opened";
         }
         ovk::jucegui::test::pumpMessages();
         EXPECT_EQ(editor->getNumChildComponents(), children + (enabled ? 1 : 0));
         juce::PopupMenu::dismissAllActiveMenus();
-        for (int i = 0; i < 2500 && editor->getNumChildComponents() > children; ++i)
-        {
-            ovk::jucegui::test::pumpMessages();
-            juce::Thread::sleep(2);
-        }
+        EXPECT_TRUE(ovk::jucegui::test::pumpUntil([&] { return editor->getNumChildComponents() == children; }))
+            << "the menu never closed";
     }
 }
 
@@ -989,12 +988,7 @@ TEST_F(EditorTest, Screenshots)
         vu.value2 = 1.3f;
         engine->audioToUi.push(vu);
         // The response curves arrive from their workers a frame or two later.
-        for (int i = 0; i < 20; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            editor->idle();
-            ovk::jucegui::test::pumpMessages();
-        }
+        ASSERT_TRUE(plenna_screens::curvesArrive(*editor)) << "the response curves never arrived";
         ASSERT_EQ(editor->lightSkin, skin == 1);
         const auto &sheet = *editor->style();
         const auto stroke = sheet.getColour(ovk::jucegui::components::base_styles::BaseLabel::styleClass,
@@ -1171,11 +1165,13 @@ TEST_F(EditorTest, WebPagesOpenFixedAddresses)
         if (it.getItem().text == "Read the Manual" || it.getItem().text == "Get the Source")
             it.getItem().action();
     std::string opened;
-    for (int i = 0; i < 100 && std::count(opened.begin(), opened.end(), '\n') < 2; ++i)
-    {
-        juce::Thread::sleep(20);
-        opened = readFile(home.path / "opened");
-    }
+    EXPECT_TRUE(plenna_test::waitUntil(
+        [&] {
+            opened = readFile(home.path / "opened");
+            return std::count(opened.begin(), opened.end(), '\n') >= 2;
+        },
+        [] { juce::Thread::sleep(20); }))
+        << "the launcher ran fewer than twice: " << opened;
     // The two launches run as separate processes, in either order.
     EXPECT_EQ(opened.size(), std::string("https://quorvel.org/plenna/manual\nhttps://quorvel.org/plenna/source\n").size());
     EXPECT_NE(opened.find("https://quorvel.org/plenna/manual\n"), std::string::npos) << opened;

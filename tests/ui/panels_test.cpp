@@ -35,7 +35,6 @@ using ToAudio = Engine::MainToAudioMsg;
 namespace fpp = ovk::filtersplusplus;
 namespace mc = quorvel::plenna::ui::model_choices;
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace
 {
@@ -58,15 +57,11 @@ juce::MouseEvent mouseAt(juce::Component &c, juce::Point<float> p, bool right = 
     return ovk::jucegui::test::mouseEvent(c, p, mods, clicks, p);
 }
 
-/** Closes every open menu and lets JUCE finish with its windows while the editor still exists. */
+/** Closes every open menu and lets JUCE delete its windows while the editor still exists. */
 void dismissMenus()
 {
-    juce::PopupMenu::dismissAllActiveMenus();
-    for (int i = 0; i < 5; ++i)
-    {
-        ovk::jucegui::test::pumpMessages();
-        std::this_thread::sleep_for(10ms);
-    }
+    EXPECT_TRUE(ovk::jucegui::test::pumpUntil([] { return !juce::PopupMenu::dismissAllActiveMenus(); }))
+        << "a menu window outlived its dismissal";
 }
 
 /** The item texts of a menu in order, "--" for a separator, "# " before a section header. */
@@ -160,16 +155,6 @@ struct PanelsTest : ::testing::Test
         filter(f).onModelChanged();
     }
 
-    /** Lets both workers publish the curves requested so far and the editor pick them up. */
-    void settleCurves()
-    {
-        for (int i = 0; i < 20; ++i)
-        {
-            std::this_thread::sleep_for(20ms);
-            editor->idle();
-            ovk::jucegui::test::pumpMessages();
-        }
-    }
 
     static constexpr float screenshotScale{1.5f};
 
@@ -272,7 +257,7 @@ TEST_F(PanelsTest, CurveShowsThePlottersResponseForThePanelsSettings)
     n.cutoff.value = 12.f;
     n.resonance.value = 0.5f;
     filter(0).curve->requestUpdate();
-    settleCurves();
+    ASSERT_TRUE(plenna_screens::curvesArrive(*editor)) << "the response curves never arrived";
 
     ovk::filters::FilterPlotter plotter(14);
     const auto response = computeResponse(plotter, {12.f, 0.5f, n.morph.value, n.filterModel, n.filterConfig});
@@ -621,7 +606,7 @@ TEST_F(PanelsTest, Screenshots)
             filter(0).curve->requestUpdate();
             filter(1).curve->requestUpdate();
             filter(1).curve->mouseEnter(mouseAt(*filter(1).curve, {10.f, 10.f}));
-            settleCurves();
+            ASSERT_TRUE(plenna_screens::curvesArrive(*editor)) << "the response curves never arrived";
             ASSERT_GT(filter(0).curve->lastSeenResultSerial, 0u);
             const auto one = screenshot(filter(0), "filter1-" + skin + "-" + fpp::toString(a));
             const auto two = screenshot(filter(1), "filter2-" + skin + "-" + fpp::toString(b));
@@ -630,7 +615,7 @@ TEST_F(PanelsTest, Screenshots)
         }
         editor->patchCopy.filterNodes[1].active.value = 0.f;
         filter(1).onModelChanged();
-        settleCurves();
+        ASSERT_TRUE(plenna_screens::curvesArrive(*editor)) << "the response curves never arrived";
         // An inactive filter's curve stays, veiled by the gutter colour at half strength.
         const auto veiled = stroke.overlaidWith(sheetColour(bs::ValueGutter::styleClass, bs::ValueGutter::gutter).withAlpha(0.5f));
         plenna_screens::expectCurveIn(screenshot(filter(1), "filter2-" + skin + "-inactive"), curveArea(1), veiled,

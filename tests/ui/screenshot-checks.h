@@ -6,7 +6,7 @@
 
 // What the screenshot tests check of a picture besides its being written: the skin's
 // colour dominating, something drawn in every part, and a curve in every curve area.
-// Areas are in the picture's pixels.
+// Areas are in the picture's pixels. And the wait before a picture of the curves.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "jucegui-test-support.h"
 #include "ovk/jucegui/components/ComponentStyles.h"
 #include "ovk/jucegui/style/StyleSheet.h"
+#include "ui/filter-curve.h"
+#include "ui/filter-panel.h"
+#include "ui/plugin-editor.h"
 
 namespace plenna_screens
 {
@@ -102,5 +106,23 @@ inline void expectCurveIn(const juce::Image &image, juce::Rectangle<int> area, j
     }
     EXPECT_GE(columns, area.getWidth() / 2) << what << ": curve colour in " << columns << " of " << area.getWidth()
                                             << " columns";
+}
+
+/**
+ * Runs the editor's idle tick and JUCE's messages until every filter panel's curve
+ * shows the newest setting handed to its worker; false once the shared bound passed.
+ */
+inline bool curvesArrive(quorvel::plenna::ui::PluginEditor &editor)
+{
+    return plenna_test::waitUntil(
+        [&] {
+            return std::all_of(editor.filterPanels.begin(), editor.filterPanels.end(),
+                               [](const auto &panel) { return panel->curve->showsNewest(); });
+        },
+        [&] {
+            editor.idle();
+            ovk::jucegui::test::pumpMessages();
+            juce::Thread::sleep(2);
+        });
 }
 } // namespace plenna_screens

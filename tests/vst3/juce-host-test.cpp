@@ -30,6 +30,7 @@
 #include <plenna/testhost/test-host.h>
 
 #include "../presets/temp_home.h"
+#include "../wait-until.h"
 
 namespace testhost = plenna::testhost;
 
@@ -404,13 +405,10 @@ struct HostFrame : juce::Component
     void childBoundsChanged(juce::Component *child) override { setSize(child->getWidth(), child->getHeight()); }
 };
 
-/** Runs JUCE's message loop, as the host's main loop, until `done` or, on a loaded machine, twenty seconds have passed. */
+/** Runs JUCE's message loop, as the host's main loop, until `done`; false once the shared bound passed. */
 bool runHostLoopUntil(const std::function<bool()> &done)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < until)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
+    return plenna_test::waitUntil(done, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(10); });
 }
 
 size_t threadCount() { return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {})); }
@@ -463,7 +461,9 @@ TEST(Vst3InJuce, OpensTheEditorInTheHostsWindowTenTimesOverWithoutLeaks)
             fdsClosed = hostFds();
             threads = threadCount();
         }
-        EXPECT_EQ(hostFds(), fdsClosed);
-        EXPECT_EQ(threadCount(), threads);
+        // A joined thread leaves the process's list a moment after its join returns.
+        ASSERT_TRUE(runHostLoopUntil([&] { return hostFds() == fdsClosed && threadCount() == threads; }))
+            << hostFds() << " descriptors and " << threadCount() << " threads, " << fdsClosed << " and " << threads
+            << " after the first close";
     }
 }

@@ -22,6 +22,7 @@
 
 #include "../plugin/every_value_patch.h"
 #include "../presets/temp_home.h"
+#include "../wait-until.h"
 #include "plenna-test-support.h"
 #include "vst3-test-host.h"
 
@@ -188,6 +189,18 @@ class PlennaView : public ::testing::Test
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    /**
+     * The run loop until `done`, with `also` (the host's other work) before each round;
+     * false once the shared bound passed.
+     */
+    bool runFrameLoopUntil(FrameWithRunLoop &frame, const std::function<bool()> &done,
+                           const std::function<void()> &also = [] {})
+    {
+        return plenna_test::waitUntil(done, [&] {
+            also();
+            runFrameLoop(frame, 1);
+        });
+    }
     static std::multiset<Linux::TimerInterval> periods(const StandInRunLoop &loop)
     {
         std::multiset<Linux::TimerInterval> result;
@@ -241,9 +254,11 @@ TEST_F(PlennaView, AttachesSizesAndResizesThroughTheFrameOnItsRunLoop)
     ASSERT_FALSE(frame.resizes.empty());
     EXPECT_EQ(frame.resizes.back(), std::make_pair(int32(960), int32(693)));
     runFrameLoop(frame);
-    const auto children = window->children();
-    ASSERT_EQ(children.size(), 1u);
-    EXPECT_TRUE(children[0].mapped);
+    EXPECT_TRUE(runFrameLoopUntil(frame, [&] {
+        const auto children = window->children();
+        return children.size() == 1 && children[0].mapped;
+    })) << "the editor's window never showed";
+    ASSERT_EQ(window->children().size(), 1u);
 
     // A host offering another size gets the zoom's back; one that sets it anyway still
     // finds the editor at the zoom's size.
@@ -389,22 +404,13 @@ TEST_F(PlennaView, AValueTheEditorReportedAndTheHostSetsAgainAfterOneOfItsOwnIsK
         ASSERT_EQ(view->setFrame(&frame), kResultOk);
         ASSERT_EQ(view->attached(reinterpret_cast<void *>(window->id()), kPlatformTypeX11EmbedWindowID), kResultOk);
         window->takeFocus();
-        auto until = [&](const std::function<bool()> &done)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!done() && std::chrono::steady_clock::now() < deadline)
-            {
-                process();
-                runFrameLoop(frame, 1);
-            }
-            return done();
-        };
+        auto until = [&](const std::function<bool()> &done) { return runFrameLoopUntil(frame, done, process); };
         auto editorWindow = [&]
         {
             const auto children = window->children();
             return children.size() == 1 ? children[0] : plenna::testhost::HostWindow::Child{0, 0, 0, false};
         };
-        ASSERT_TRUE(until([&] { return editorWindow().mapped; }));
+        ASSERT_TRUE(until([&] { return editorWindow().mapped; })) << "the editor's window never showed";
         // The last value of Res 1 the plug-in reported with performEdit.
         auto reported = [&]() -> std::optional<double>
         {
@@ -463,17 +469,13 @@ TEST_F(PlennaView, EveryZoomChosenInTheEditorShowsAllOfItAtThatZoomInAnArdourWin
         const auto children = window->children();
         return children.size() == 1 ? children[0] : plenna::testhost::HostWindow::Child{0, 0, 0, false};
     };
-    auto until = [&](const std::function<bool()> &done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            pump(1);
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return editorWindow().mapped; }));
+    auto until = [&](const std::function<bool()> &done) { return runFrameLoopUntil(frame, done); };
+    ASSERT_TRUE(until([&] { return editorWindow().mapped; })) << "the editor's window never showed";
 
     // The window's pixels (those on the test display's 1280 x 1024), and the same once
-    // they have stopped changing: without audio nothing in the editor moves by itself.
+    // the editor has painted them (most are neither the host's white nor the shim's
+    // black) and they have stopped changing: without audio nothing in the editor moves
+    // by itself.
     struct Shot
     {
         std::vector<uint8_t> rgb;
@@ -489,14 +491,15 @@ TEST_F(PlennaView, EveryZoomChosenInTheEditorShowsAllOfItAtThatZoomInAnArdourWin
     auto settled = [&]
     {
         auto last = capture();
-        until(
+        EXPECT_TRUE(until(
             [&]
             {
                 pump(5);
                 auto now = capture();
                 std::swap(now, last);
-                return now == last;
-            });
+                return now == last && plenna::testhost::paintedShare(last.rgb) > 0.5;
+            }))
+            << "the editor's pixels never settled";
         return last;
     };
     // Whether the window shows something else than `before` from row `top` down.

@@ -44,18 +44,6 @@ void EventLoop::runFor(std::chrono::milliseconds duration)
         iterate(until);
 }
 
-bool EventLoop::runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
-{
-    const auto until = Clock::now() + timeout;
-    while (!done())
-    {
-        if (Clock::now() >= until)
-            return false;
-        iterate(until);
-    }
-    return true;
-}
-
 void EventLoop::syncTimers(Clock::time_point now)
 {
     const auto timers = _plugin.host().timers();

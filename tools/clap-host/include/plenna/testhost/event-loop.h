@@ -29,8 +29,6 @@ class EventLoop
     void watch(int fd, std::function<void()> onReady) { _own[fd] = std::move(onReady); }
 
     void runFor(std::chrono::milliseconds duration);
-    /** Runs until `done` answers true (checked after every wake-up); false on timeout. */
-    bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
     uint64_t timerCalls() const noexcept { return _timerCalls; }
     uint64_t fdCalls() const noexcept { return _fdCalls; }
