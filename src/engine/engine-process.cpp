@@ -362,11 +362,7 @@ void Engine::recoverFromNonFinite() noexcept
         filterOutputCheck[n] = _mm_setzero_ps();
     }
     if (!(outputCheck == 0.f))
-    {
-        upsampler.reset();
-        downsampler.reset();
-    }
-    outputCheck = 0.f;
+        clearHalfBandFilters();
     for (auto &f : feedbackState)
         if (!std::isfinite(f))
             f = 0.f;

@@ -61,9 +61,7 @@ void Engine::setSampleRate(double sr)
     // The patch's own path from the first call on, and nothing of the sound from before
     // the deactivation: the filters' set-up below clears them and the feedback.
     oversampling = patch.routingNode.oversample.value > 0.5f;
-    upsampler.reset();
-    downsampler.reset();
-    outputCheck = 0.f;
+    clearHalfBandFilters();
     setupFilter(0);
     setupFilter(1);
 
@@ -113,12 +111,8 @@ void Engine::clearSound() noexcept
     ovk::plugininfra::cpufeatures::FPUStateGuard guard;
     // Setting the filters up again clears their registers, delay lines and the feedback.
     restartFilters();
-    upsampler.reset();
-    downsampler.reset();
-    for (auto &s : noiseFilterState)
-        s = 0.f;
+    clearHalfBandFilters();
     filterOutputCheck[0] = filterOutputCheck[1] = _mm_setzero_ps();
-    outputCheck = 0.f;
 }
 
 void Engine::takeOversampleSetting() noexcept
@@ -130,9 +124,14 @@ void Engine::takeOversampleSetting() noexcept
         return;
     ovk::plugininfra::cpufeatures::FPUStateGuard guard;
     oversampling = o;
+    clearHalfBandFilters();
+    restartFilters();
+}
+
+void Engine::clearHalfBandFilters() noexcept
+{
     upsampler.reset();
     downsampler.reset();
     outputCheck = 0.f;
-    restartFilters();
 }
 } // namespace quorvel::plenna

@@ -383,6 +383,8 @@ class Engine
      * control block, and those must not run on cleared coefficients.
      */
     void restartFilters() noexcept;
+    /** Empties both half-band filters and forgets what their output check saw. */
+    void clearHalfBandFilters() noexcept;
 
     /** Per filter, the sum of its outputs times 0 over the control block: NaN after a blow-up. */
     __m128 filterOutputCheck[2]{};
